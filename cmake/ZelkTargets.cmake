@@ -1,0 +1,92 @@
+# Which of the three builds this tree is, and the helpers every folder uses.
+#   ZELK_NATIVE  the machine's own compiler: portable cores, unit tests, benchmarks
+#   ZELK_WIN64   MinGW x86_64: everything, run under wine64
+#   ZELK_WIN32   MinGW i686: the product, checked statically
+set(ZELK_NATIVE OFF)
+set(ZELK_WIN64 OFF)
+set(ZELK_WIN32 OFF)
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(ZELK_WIN64 ON)
+  else()
+    set(ZELK_WIN32 ON)
+  endif()
+else()
+  set(ZELK_NATIVE ON)
+endif()
+
+set(ZELK_TOOLS_DIR ${PROJECT_SOURCE_DIR}/scripts)
+# One Wine prefix per build tree, made once and reused by every Windows test.
+set(ZELK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+
+add_compile_options(-Wall -Wextra)
+if(WIN32)
+  # The operator copies three files: no MinGW runtime DLL may be needed beside them.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+endif()
+
+# GoogleTest: Debian's package natively, built from its sources for MinGW.
+if(ZELK_NATIVE)
+  find_package(GTest REQUIRED)
+  set(ZELK_GTEST_MAIN GTest::gtest_main GTest::gmock)
+else()
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set(ZELK_GTEST_MAIN gtest_main gmock)
+endif()
+
+# zelk_add_unit_test(name SOURCES... LIBS...)
+# A GoogleTest suite of portable code: run natively, and under wine64 in the win64 tree.
+function(zelk_add_unit_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(ZELK_WIN32)
+    return() # nothing 32-bit can execute here
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ZELK_GTEST_MAIN})
+  if(ZELK_NATIVE)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS unit)
+  else()
+    zelk_add_wine_test(${name} ${name} LABEL unit)
+  endif()
+endfunction()
+
+# zelk_add_wine_test(test_name target [LABEL label] [ARGS ...] [WORKING_DIRECTORY dir])
+# Runs a Windows program of this tree under wine64 through the project's runner.
+function(zelk_add_wine_test test_name target)
+  cmake_parse_arguments(ARG "" "LABEL;WORKING_DIRECTORY;TIMEOUT" "ARGS" ${ARGN})
+  if(NOT ZELK_WIN64)
+    return()
+  endif()
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL wine)
+  endif()
+  if(NOT ARG_WORKING_DIRECTORY)
+    set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_test(NAME ${test_name}
+           COMMAND ${ZELK_TOOLS_DIR}/wine-run.sh ${ZELK_WINEPREFIX} $<TARGET_FILE:${target}> ${ARG_ARGS}
+           WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+  set_tests_properties(${test_name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
+                       FIXTURES_REQUIRED wine_session RESOURCE_LOCK wine)
+endfunction()
+
+# zelk_add_bench(name SOURCES... LIBS...)
+# A native benchmark: prints figures, run by scripts/bench.sh (label bench), never timed as a test.
+function(zelk_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZELK_NATIVE)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS bench)
+endfunction()

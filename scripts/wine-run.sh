@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# wine-run.sh PREFIX PROGRAM.exe [ARGS...]
+# Runs one Windows program under wine64 with code page 932. Uses the display of a running
+# session (wine-session.sh) when there is one; otherwise starts its own Xvfb when no display
+# is set, and stops it and its own wineserver afterwards.
+set -u
+here=$(dirname "$(readlink -f "$0")")
+. "$here/wine-common.sh"
+
+wine_env "${1:?prefix}"
+shift
+program=${1:?program}
+shift
+
+own_session=0
+session="$WINEPREFIX.session"
+XVFB_PID=
+if [ -f "$session" ] && pid=$(sed -n 's/^XVFB_PID=//p' "$session") && { [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null; }; then
+  export DISPLAY=$(sed -n 's/^DISPLAY=//p' "$session")
+else
+  own_session=1
+  wine_prefix_ready || exit 1
+  if [ -z "${DISPLAY:-}" ]; then
+    xvfb_start || exit 1
+  fi
+fi
+
+"$WINE" "$program" "$@"
+rc=$?
+
+if [ "$own_session" = 1 ]; then
+  "$WINESERVER" -k 2>/dev/null
+  xvfb_stop
+fi
+exit $rc
