@@ -19,6 +19,9 @@ set(ZELK_TOOLS_DIR ${PROJECT_SOURCE_DIR}/scripts)
 # One Wine prefix per build tree, made once and reused by every Windows test.
 set(ZELK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 
+# Every header is included by its path from the top of the tree: "keyer/morvik_api.h".
+include_directories(${PROJECT_SOURCE_DIR})
+
 add_compile_options(-Wall -Wextra)
 if(WIN32)
   # The operator copies three files: no MinGW runtime DLL may be needed beside them.
