@@ -1,0 +1,251 @@
+#include "keyer/hid_device.h"
+
+#include "keyer/keyer_version.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+// The library interprets the first nine bytes of a StatusReport.
+constexpr int kStatusBytes = 9;
+// How long a close keeps cancelling the read before it gives the reader up.
+constexpr int kCloseLimitMs = 5000;
+constexpr int kCancelRetryMs = 10;
+
+void ReaderEntry(void* pParam)
+{
+    HidDevice::ReaderThreadEntry(static_cast<HidDevice*>(pParam));
+}
+} // namespace
+
+HidDevice::HidDevice(HidPort& port, KeyerPlatform& platform) : m_port(port), m_platform(platform)
+{
+    FindDevice();
+}
+
+HidDevice::~HidDevice()
+{
+    if (IsOpen() || m_hThread)
+        CloseDevice();
+}
+
+bool HidDevice::FindDevice(const std::string& strPath)
+{
+    const bool bListOnly = strPath.empty();
+    if (bListOnly)
+        m_szPathList.clear();
+    m_bConnected.store(false);
+    for (const HidDeviceInfo& info : m_port.ListDevices())
+    {
+        if (info.vendorId != kMorvikVendorId || info.productId != kMorvikProductId)
+            continue;
+        if (bListOnly)
+        {
+            if (PathCount() < kMaxListedKeyers)
+                m_szPathList.push_back(info.path);
+            continue;
+        }
+        if (info.path != strPath)
+            continue;
+
+        std::shared_ptr<HidStream> device = m_port.Open(strPath);
+        if (!device)
+            break;
+        Trace("Device detected");
+        m_nInputLength = device->InputReportLength();
+        m_nOutputLength = device->OutputReportLength();
+        m_szProduct = ReduceToEightBit(device->ProductString());
+        m_szManufacturer = ReduceToEightBit(device->ManufacturerString());
+        Trace(m_szProduct);
+        Trace(m_szManufacturer);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_hDevice = device;
+            m_hRead = m_port.Open(strPath);
+        }
+        m_bConnected.store(true);
+        m_hThread = m_platform.StartThread(ReaderEntry, this);
+        break;
+    }
+    if (!m_bConnected.load())
+        Trace("Device NOT detected");
+    return m_bConnected.load();
+}
+
+bool HidDevice::IsOpen()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_hDevice != nullptr;
+}
+
+int HidDevice::ReaderThreadEntry(HidDevice* pDevice)
+{
+    if (!pDevice)
+        return -1;
+    pDevice->ReaderLoop();
+    return 0;
+}
+
+void HidDevice::Disconnect()
+{
+    std::shared_ptr<HidStream> device, read;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        device.swap(m_hDevice);
+        read.swap(m_hRead);
+        m_bConnected.store(false);
+    }
+    // A reader blocked on the read handle keeps it open until its read ends; end that read now.
+    if (read)
+        read->CancelRead();
+}
+
+bool HidDevice::WriteReport(const CommandReport& report)
+{
+    if (!m_bConnected.load())
+        return false;
+    std::shared_ptr<HidStream> device;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        device = m_hDevice;
+    }
+    if (!device)
+        return false;
+    Trace("*** HID Test Report ***");
+    std::vector<unsigned char> buffer(m_nOutputLength > 0 ? m_nOutputLength : 0, 0);
+    for (size_t i = 0; i < buffer.size() && i < report.size(); ++i)
+        buffer[i] = report[i];
+    if (device->Write(buffer.data(), buffer.size()))
+        return true;
+    Disconnect();
+    return false;
+}
+
+void HidDevice::ReaderLoop()
+{
+    // Never shorter than the nine bytes the library looks at: a device declaring less leaves
+    // the rest zero instead of being read past its end.
+    const size_t nLength = m_nInputLength > 0 ? m_nInputLength : 0;
+    m_byInput.assign(nLength > kStatusBytes ? nLength : kStatusBytes, 0);
+    while (m_bConnected.load() && m_bRun.load())
+    {
+        std::shared_ptr<HidStream> read;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            read = m_hRead;
+        }
+        std::fill(m_byInput.begin(), m_byInput.end(), 0);
+        if (!read || !read->Read(m_byInput.data(), nLength))
+        {
+            Disconnect();
+            Trace("Can't read from device");
+            return;
+        }
+        read.reset();
+        if (!m_bRun.load())
+            return;
+        ProcessReport();
+    }
+}
+
+void HidDevice::ProcessReport()
+{
+    char szText[96];
+    int n = std::snprintf(szText, sizeof szText, "ReadData: ");
+    for (int i = 0; i < kStatusBytes; ++i)
+        n += std::snprintf(szText + n, sizeof szText - n, "%02X ", m_byInput[i]);
+    std::snprintf(szText + n, sizeof szText - n, "%d %d", m_nLastNotified, m_nQueue.load());
+    if (m_szLastReport == szText)
+        return; // the keyer repeats its status: nothing new
+    Trace(szText);
+    m_szLastReport = szText;
+
+    const int nQueue = m_byInput[8] >> 4;
+    m_nQueue.store(nQueue);
+    const int nSeq = m_byInput[5];
+    int nCode = 0;
+    if (nQueue == PADDLE_STATE && m_nLastSeq >= 0 && nSeq != m_nLastSeq)
+        nCode = m_byInput[6];
+    m_nLastSeq = nSeq;
+
+    MorvikWindow hWnd = m_hWndCallback.load();
+    if (hWnd && (nCode != 0 || nQueue != m_nLastNotified || m_bCodeSent.load()))
+    {
+        // Clear before sending: a code queued while the window handles this one still gets its
+        // own notification.
+        m_bCodeSent.store(false);
+        m_platform.Notify(hWnd, m_uCallbackMsg.load(), static_cast<uintptr_t>(nCode), nQueue);
+        m_nLastNotified = nQueue;
+    }
+}
+
+int HidDevice::SetCallback(MorvikWindow hWnd, unsigned uMsg)
+{
+    m_uCallbackMsg.store(uMsg);
+    if (!hWnd)
+        return -1;
+    m_hWndCallback.store(hWnd);
+    return 0;
+}
+
+void HidDevice::StopReader(bool bWait, bool* pbEnded)
+{
+    m_bRun.store(false);
+    *pbEnded = true;
+    if (!m_hThread)
+        return;
+    int nWaited = 0;
+    for (;;)
+    {
+        std::shared_ptr<HidStream> read;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            read = m_hRead;
+        }
+        // A cancel can land just before the reader enters its read; repeating it while waiting
+        // catches that read too.
+        if (read)
+            read->CancelRead();
+        if (m_hThread->WaitEnded(bWait ? kCancelRetryMs : 0))
+            break;
+        nWaited += kCancelRetryMs;
+        if (!bWait || nWaited >= kCloseLimitMs)
+        {
+            *pbEnded = false;
+            return;
+        }
+    }
+}
+
+bool HidDevice::CloseDevice()
+{
+    bool bEnded = true;
+    StopReader(true, &bEnded);
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_hDevice)
+            m_hDevice.reset();
+        if (m_hRead)
+            m_hRead.reset();
+        m_bConnected.store(false);
+    }
+    if (bEnded)
+        m_hThread.reset();
+    return bEnded;
+}
+
+void HidDevice::CloseWithoutWaiting()
+{
+    bool bEnded = true;
+    StopReader(false, &bEnded);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_hDevice.reset();
+    m_hRead.reset();
+    m_bConnected.store(false);
+}
+
+bool HidDevice::ReaderEnded()
+{
+    return !m_hThread || m_hThread->WaitEnded(0);
+}

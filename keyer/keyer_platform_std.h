@@ -1,0 +1,31 @@
+// KeyerPlatform on the C++ standard library, for programs that are not the Windows DLL: threads
+// are std::thread, KeyerNotify and message boxes go to callbacks the host sets.
+#pragma once
+
+#include "keyer/keyer_platform.h"
+
+#include <functional>
+
+using KeyerNotifySink =
+    std::function<void(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam)>;
+
+class StdKeyerPlatform : public KeyerPlatform
+{
+public:
+    std::unique_ptr<ReaderThread> StartThread(void (*fn)(void*), void* arg) override;
+    void Notify(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) override;
+    unsigned RegisterKeyerMessage() override { return m_uKeyerMessage; }
+    void ShowError(const char* text, const char* caption) override;
+    void Sleep(int ms) override;
+
+    // Called on the reader thread for each KeyerNotify; unset = nothing is delivered.
+    KeyerNotifySink m_notify;
+    // Called for each message box; unset = the box is dropped.
+    std::function<void(const char* text, const char* caption)> m_showError;
+    // Replaces the real sleep (a test on a virtual clock advances its clock here).
+    std::function<void(int ms)> m_sleep;
+    // The id KeyerNotify carries outside Windows (a registered message id lies in C000..FFFF).
+    unsigned m_uKeyerMessage = 0xC0DE;
+    // Makes thread creation fail, to test a reader that never starts.
+    bool m_bFailThreads = false;
+};
