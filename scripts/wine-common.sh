@@ -11,8 +11,12 @@ wine_env() {
   export WINEDEBUG=${WINEDEBUG:--all}
   # No Mono or Gecko install prompts while the prefix is made.
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  # The ANSI code page follows the locale: 932, as on a Japanese Windows.
-  export LC_ALL=ja_JP.UTF-8
+}
+
+# Runs a Wine command. The ANSI code page follows the locale: ja_JP gives 932, as on a Japanese
+# Windows (set for Wine only, so that the shell does not complain of a locale it has not generated).
+wine_cmd() {
+  env LC_ALL=ja_JP.UTF-8 "$@"
 }
 
 # Makes the prefix once; concurrent callers wait for the first one.
@@ -21,7 +25,7 @@ wine_prefix_ready() {
   (
     flock 9
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      "$WINE" wineboot -i >/dev/null 2>&1
+      wine_cmd "$WINE" wineboot -i >/dev/null 2>&1
       "$WINESERVER" -w
     fi
   ) 9>"$WINEPREFIX.lock"

@@ -25,7 +25,7 @@ else
   fi
 fi
 
-"$WINE" "$program" "$@"
+wine_cmd "$WINE" "$program" "$@"
 rc=$?
 
 if [ "$own_session" = 1 ]; then
