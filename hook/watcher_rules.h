@@ -1,0 +1,42 @@
+// The key rules both logger watchers share: which keys are reported, which are taken away from the
+// logger, and when a record only tells that something changed.
+#pragma once
+
+#include <cstdint>
+
+#include "hook/logger_field_record.h"
+#include "hook/watchers.h"
+
+struct Modifiers
+{
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool Any() const { return shift || ctrl || alt; }
+};
+
+struct KeyDecision
+{
+    bool report = false;  // send a record
+    unsigned keyCode = 0; // its KeyCode field
+    bool takeAway = false;
+};
+
+// The message kinds the watchers read the logger for.
+bool IsWatchedKind(unsigned kind);
+
+// Function keys go to the main program unless it asked to leave them to the logger, or the focus is
+// in the logger's CODE or QTH box (codes 4 and 7) and it did not ask to have them anyway.
+bool FunctionKeysForwarded(const WatcherSettings& settings, int focusCode);
+
+// The decision for one message of a watched kind. `changed` tells whether the logger's window moved
+// (or, for HAMLOG, its check box changed) since the previous message.
+KeyDecision DecideKey(unsigned kind, std::uintptr_t key, int focusCode, Modifiers modifiers, bool changed,
+                      const WatcherSettings& settings);
+
+Modifiers ReadModifiers(WindowSystem& ws);
+
+// Fills the key code and the current modifier states into `values`, formats the record and sends it
+// unless its first three fields are empty.
+void SendLoggerRecord(WindowSystem& ws, const WatcherSettings& settings, LoggerFieldValues values,
+                      unsigned keyCode, std::size_t field5Limit, std::uintptr_t data);

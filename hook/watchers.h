@@ -1,0 +1,61 @@
+// The watchers: what the hook does with one retrieved message inside a logging program's process.
+// They read the logger's entry boxes, may take a key away (the message becomes a null message the
+// logger ignores) and send the main window a LoggerFieldRecord.
+#pragma once
+
+#include <cstdint>
+
+#include "hook/window_system.h"
+
+// The part of a retrieved message the watchers read and may rewrite.
+struct WatchedMessage
+{
+    unsigned kind = 0;
+    std::uintptr_t wParam = 0;
+};
+
+// The settings the main program shares with every process.
+struct WatcherSettings
+{
+    WindowHandle displayWindow = 0; // receives the records
+    unsigned action = 0;            // 0, 1 or 2: how keys are forwarded
+    bool hookAnyway = false;        // function keys forwarded even from the CODE and QTH boxes
+};
+
+// Per-process memory of the Logger32 watcher.
+struct Logger32Memory
+{
+    WindowRect rcLastLogger32;
+};
+
+// Per-process memories of the Turbo HAMLOG watcher.
+struct HamlogMemory
+{
+    WindowRect rcLastHamlog;
+    unsigned nLastHamlogCheck = 0;
+    bool bHamlogEnterPending = false;
+};
+
+// Logger32's main window and the container of its entry boxes.
+struct Logger32Form
+{
+    WindowHandle mainWindow = 0;
+    WindowHandle container = 0;
+};
+
+// Follows Logger32's window chain (main window, MDI client, first form, untitled container); an
+// empty result when a link is missing.
+Logger32Form FindLogger32Form(WindowSystem& ws);
+
+// What the hook procedure asks for every message of every thread: is Logger32's form there and its
+// main window in front? Stops at the first answer that settles it, so a desktop without Logger32 in
+// front costs two window queries.
+bool IsLogger32InFront(WindowSystem& ws);
+
+// A null message (no message handed over) is ignored. All three always return false: a key is
+// taken away by rewriting the message, never by consuming it.
+bool WatchLogger32(WindowSystem& ws, const WatcherSettings& settings, Logger32Memory& memory,
+                   WatchedMessage* msg);
+bool WatchHamlog(WindowSystem& ws, const WatcherSettings& settings, HamlogMemory& memory,
+                 WatchedMessage* msg);
+bool WatchN1mm(WindowSystem& ws, WatchedMessage* msg);
