@@ -1,0 +1,119 @@
+// The transmission engine: each notification of the keyer tells how many characters it still holds,
+// and while that is below the high-water mark the next element of the pending text is handed over.
+// Also the paddle echo, the CQ repeat and CQ-machine timers, the free-text send and the bank switch.
+#include "cw/cw_core.h"
+
+#include "keyer/morse_table.h"
+
+namespace
+{
+
+const unsigned char kWabunStartCode = 158; // [ﾎﾚ]
+const unsigned char kWabunEndCode = 20;    // [ﾗﾀ]
+const int kFirstDigitIndex = 55;           // with the Kana lock on, letters and ( + = are skipped
+const int kLastLatinIndex = 75;            // beyond this only the katakana
+
+// PTT of the outside CQ machine on data port 0 of interface 0, the slot of our single keyer.
+const int kCqMachineInterface = 0;
+const int kCqMachinePttPort = 0;
+const int kPttReleased = 0xFF;
+
+} // namespace
+
+void CwCore::OnKeyerNotify(std::uintptr_t wParam, std::intptr_t lParam)
+{
+    const int queue = static_cast<int>(lParam);
+    m_state.m_nKeyerState = queue;
+
+    // Exactly one element per notification, even when there is room for more.
+    if (IsCwMode() && !m_state.m_strPending.empty() && kKeyerHighWater - queue > 0)
+        SendNextElement(m_state.m_strPending);
+
+    const unsigned char code = static_cast<unsigned char>(wParam & 0xFF);
+    if (code != 0 && m_state.m_bPaddleKbd == 1)
+        EchoPaddleCode(code);
+
+    if (m_state.m_nKeyerState == kPaddleState)
+    {
+        // Keying with the paddle discards the rest of any automatic text and ends the CQ repeat.
+        m_state.m_strPending.clear();
+        m_state.m_nKeyerState = 0;
+        if (m_state.m_bCqRepeat == 1)
+        {
+            m_host.KillTimer(kTimerCqRepeat);
+            m_state.m_bCqRepeat = 0;
+        }
+    }
+
+    if (m_state.m_bCqRepeat == 1 && m_state.m_strPending.empty() && m_state.m_nKeyerState == 0)
+        m_host.SetTimer(kTimerCqRepeat, static_cast<unsigned>(m_state.m_nCqInterval));
+}
+
+void CwCore::EchoPaddleCode(unsigned char code)
+{
+    const bool kana = m_host.IsKanaLockOn();
+    int found = -1;
+    for (int i = kana ? kFirstDigitIndex : 0; i < kMorseTableSize; ++i)
+    {
+        if (MorseCodeTable[i] == code)
+        {
+            found = i;
+            break;
+        }
+    }
+    if (found >= 0 && (found <= kLastLatinIndex || kana))
+    {
+        AppendLogText(std::string(1, static_cast<char>(MorseCharTable[found])));
+        return;
+    }
+    // The Wabun start and end signs follow the Kana lock.
+    if ((code == kWabunEndCode && kana) || (code == kWabunStartCode && !kana))
+        m_host.PressKanaKey();
+}
+
+void CwCore::OnTimer(unsigned nIDEvent)
+{
+    if (nIDEvent == kTimerCqRepeat)
+    {
+        m_host.KillTimer(kTimerCqRepeat);
+        if (m_state.m_bCqRepeat == 1)
+        {
+            // F1 of bank A is the CQ message.
+            m_state.m_bBankA = 1;
+            m_host.ShowBank(0, FnButtonCount());
+            SendMemory(kFirstFnButton, true);
+        }
+    }
+    else if (nIDEvent == kTimerCqMachine)
+    {
+        // While the window cannot be found the watch goes on.
+        if (m_host.GetCqMachineState() == CqMachineState::Idle)
+        {
+            if (m_state.m_bPttCqMachine == 1)
+                WriteData(kCqMachineInterface, kCqMachinePttPort, kPttReleased);
+            m_state.m_bCqMachineWatch = 0;
+            m_host.KillTimer(kTimerCqMachine);
+        }
+    }
+}
+
+void CwCore::OnSendText()
+{
+    const std::string text = m_host.GetCwBarText();
+    if (text.empty())
+        return;
+    AppendLogText(text);
+    m_host.ClearCwBarText();
+    // The first byte goes at once, ahead of anything waiting; the rest queues behind.
+    PutChar(static_cast<unsigned char>(text[0]));
+    m_state.m_strPending.append(text, 1, std::string::npos);
+}
+
+void CwCore::OnBankSwitch()
+{
+    m_state.m_bBankA = 1 - m_state.m_bBankA;
+    m_host.ShowBank(m_state.ShownBank(), FnButtonCount());
+    // Mirror the bank into the logger form's first check box.
+    if (m_state.m_hLoggerForm != 0)
+        m_host.CheckLoggerFormBox(m_state.m_hLoggerForm, m_state.m_bBankA == 1);
+}
