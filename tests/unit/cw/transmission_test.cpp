@@ -1,0 +1,251 @@
+// The transmission engine driven by a fake keyer that reports its queue values.
+#include "cw_core_fixture.h"
+
+namespace
+{
+
+using Trace = std::vector<std::string>;
+
+MemoryBank Bank(const char* prefix)
+{
+    MemoryBank bank;
+    for (int i = 0; i < kMemoriesPerBank; ++i)
+        bank[i] = prefix + std::to_string(i + 1);
+    return bank;
+}
+
+TEST_F(CwCoreTest, OneElementPerNotificationOnlyBelowTheHighWaterMark)
+{
+    state.m_strPending = "ABCDEF";
+    for (int queue : {3, 4, 14})
+    {
+        core.OnKeyerNotify(0, queue);
+        EXPECT_EQ(queue, state.m_nKeyerState);
+    }
+    EXPECT_TRUE(trace.empty());
+    for (int queue : {2, 1, 0})
+        core.OnKeyerNotify(0, queue);
+    EXPECT_EQ((Trace{"char(A)", "char(B)", "char(C)"}), trace);
+    EXPECT_EQ("DEF", state.m_strPending);
+}
+
+TEST_F(CwCoreTest, NothingHandedOverOutsideCwModes)
+{
+    state.m_strMode = "SSB";
+    state.m_strPending = "AB";
+    state.m_bCqRepeat = 1;
+    core.OnKeyerNotify(0, 0);
+    EXPECT_TRUE(trace.empty()); // no keying, and no CQ timer while text waits
+    state.m_bCwAlways = 1;
+    core.OnKeyerNotify(0, 0);
+    EXPECT_EQ((Trace{"char(A)"}), trace);
+}
+
+TEST_F(CwCoreTest, PaddleStateDiscardsPendingTextAndEndsTheCqRepeat)
+{
+    state.m_strPending = "CQ CQ";
+    state.m_bCqRepeat = 1;
+    host.timers[1] = 2500;
+    core.OnKeyerNotify(0, kPaddleState);
+    EXPECT_TRUE(state.m_strPending.empty());
+    EXPECT_EQ(0, state.m_nKeyerState);
+    EXPECT_EQ(0, state.m_bCqRepeat);
+    EXPECT_EQ((Trace{"kill(1)"}), trace); // no cancel: the keyer leaves its paddle state by itself
+}
+
+TEST_F(CwCoreTest, ReportReachingTheHeadWhileTheKeyerHoldsCharacters)
+{
+    state.m_strPending = "$R K";
+    host.logText = "UR $R K ";
+    core.OnKeyerNotify(0, 2);
+    EXPECT_EQ((Trace{"log=UR 599 K "}), trace);
+    EXPECT_EQ("599 K", state.m_strPending);
+    core.OnKeyerNotify(0, 2);
+    EXPECT_EQ("char(5)", trace.back());
+}
+
+TEST_F(CwCoreTest, CqRepeatCycles)
+{
+    SetMemories(Bank("cq"), Bank("b"));
+    ASSERT_EQ(1, state.ShownBank());
+    core.StartCq();
+    EXPECT_EQ(1, state.m_bBankA);
+    EXPECT_EQ(1, state.m_bCqRepeat);
+
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        SCOPED_TRACE(cycle);
+        ASSERT_TRUE(keyer.RunUntilIdle(core));
+        EXPECT_EQ(2500u, host.timers.at(1));
+
+        // The operator looks at bank B in the pause; the repetition shows bank A again.
+        core.OnBankSwitch();
+        EXPECT_EQ(1, host.shownBank);
+        trace.clear();
+        core.OnTimer(kTimerCqRepeat);
+        EXPECT_EQ(1, state.m_bBankA);
+        EXPECT_EQ(0, host.shownBank);
+        EXPECT_EQ((Trace{"kill(1)", "show(0,8)", "log+CQ1 ", "char(C)", "char(Q)", "char(1)"}), trace);
+    }
+    ASSERT_TRUE(keyer.RunUntilIdle(core));
+    EXPECT_EQ("CQ1CQ1CQ1CQ1", keyer.keyed);
+
+    // Any memory pressed ends the cycle: no restart when the keyer empties.
+    core.OnFn02();
+    EXPECT_EQ(0, state.m_bCqRepeat);
+    host.timers.clear();
+    ASSERT_TRUE(keyer.RunUntilIdle(core));
+    EXPECT_FALSE(host.TimerRunning(1));
+    core.OnTimer(kTimerCqRepeat);
+    EXPECT_EQ("CQ1CQ1CQ1CQ1CQ2", keyer.keyed);
+}
+
+TEST_F(CwCoreTest, CqIntervalAndTwelveButtons)
+{
+    state.m_nCqInterval = 4000;
+    state.m_bFn12 = 1;
+    state.m_bCqRepeat = 1;
+    core.OnKeyerNotify(0, 0);
+    EXPECT_EQ((Trace{"set(1,4000)"}), TakeTrace());
+    core.OnTimer(kTimerCqRepeat);
+    EXPECT_EQ("show(0,12)", TakeTrace().at(1));
+}
+
+TEST_F(CwCoreTest, TimerTickAfterTheRepeatEndedOnlyStopsIt)
+{
+    core.OnTimer(kTimerCqRepeat);
+    EXPECT_EQ((Trace{"kill(1)"}), trace);
+    EXPECT_EQ(0, state.m_bBankA);
+}
+
+struct EchoCase
+{
+    const char* name;
+    bool kana;
+    int code;
+    std::string log;
+    bool kanaAfter;
+};
+
+TEST_F(CwCoreTest, PaddleEcho)
+{
+    const EchoCase cases[] = {
+        {"letter", false, 0x60, "A", false},
+        {"letters show as capitals", false, 0xC8, "Z", false},
+        {"digit", false, 0xFC, "0", false},
+        {"slash", false, 0x94, "/", false},
+        {"open bracket", false, 0xB4, "(", false},
+        {"katakana-only code", false, 220, "", false},
+        {"Wabun start turns the Kana lock on", false, 158, "", true},
+        {"Wabun end with the lock off", false, 20, "", false},
+        {"kana", true, 0x60, "\xB2", true},                    // ｲ
+        {"kana skips the brackets", true, 0xB4, "\xD9", true}, // ﾙ
+        {"digits before kana", true, 0xFC, "0", true},
+        {"slash before kana", true, 0x94, "/", true},
+        {"Wabun end turns the Kana lock off", true, 20, "", false},
+        {"Wabun start with the lock on", true, 158, "", true},
+        {"unknown code", true, 0x01, "", true},
+    };
+    state.m_bPaddleKbd = 1;
+    for (const EchoCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        host.kanaLock = c.kana;
+        host.logText.clear();
+        core.OnKeyerNotify(0x1200 | c.code, 0); // only the low byte is the code
+        EXPECT_EQ(c.log, host.logText);
+        EXPECT_EQ(c.kanaAfter, host.kanaLock);
+    }
+}
+
+TEST_F(CwCoreTest, NoPaddleEchoWhenTurnedOff)
+{
+    state.m_bPaddleKbd = 0;
+    core.OnKeyerNotify(0x60, 0);
+    core.OnKeyerNotify(158, 0);
+    EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(CwCoreTest, FreeText)
+{
+    host.cwBarText = "[AR] TU";
+    core.OnSendText();
+    EXPECT_EQ((Trace{"log+[AR] TU", "cwclear", "char([)"}), TakeTrace());
+    EXPECT_EQ("AR] TU", state.m_strPending);
+    ASSERT_TRUE(keyer.RunUntilIdle(core));
+    EXPECT_EQ("[AR] TU", keyer.keyed); // the keyer library drops the brackets itself
+
+    // With text waiting, the first character goes out ahead of it.
+    keyer.keyed.clear();
+    state.m_strPending = "QRL";
+    host.cwBarText = "EE";
+    core.OnSendText();
+    EXPECT_EQ("QRLE", state.m_strPending);
+    ASSERT_TRUE(keyer.RunUntilIdle(core));
+    EXPECT_EQ("EQRLE", keyer.keyed);
+
+    // No mode test and no upper-casing.
+    state.m_strMode = "SSB";
+    host.cwBarText = "k";
+    core.OnSendText();
+    EXPECT_EQ("char(k)", trace.back());
+
+    trace.clear();
+    core.OnSendText();
+    EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(CwCoreTest, BankSwitchMirrorsIntoTheLoggerForm)
+{
+    SetMemories(Bank("a"), Bank("b"));
+    core.OnBankSwitch();
+    EXPECT_EQ((Trace{"show(0,8)"}), TakeTrace());
+    EXPECT_EQ("a1", host.captions[0]);
+
+    state.m_hLoggerForm = 0x1234;
+    state.m_bFn12 = 1;
+    core.OnBankSwitch();
+    EXPECT_EQ((Trace{"show(1,12)", "check(4660,0)"}), TakeTrace());
+    core.OnBankSwitch();
+    EXPECT_EQ((Trace{"show(0,12)", "check(4660,1)"}), TakeTrace());
+}
+
+struct MachineCase
+{
+    const char* name;
+    CqMachineState machine;
+    int ptt;
+    Trace trace;
+    int watchAfter;
+};
+
+TEST_F(CwCoreTest, CqMachineWatch)
+{
+    const MachineCase cases[] = {
+        {"window gone: the watch goes on", CqMachineState::Absent, 1, {}, 1},
+        {"still playing", CqMachineState::Playing, 1, {}, 1},
+        {"playback ended", CqMachineState::Idle, 1, {"data(0,0,FF)", "kill(2)"}, 0},
+        {"playback ended without PTT", CqMachineState::Idle, 0, {"kill(2)"}, 0},
+    };
+    state.m_nKeyerId = 3; // the CQ machine's PTT always addresses interface 0
+    for (const MachineCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        trace.clear();
+        state.m_bCqMachineWatch = 1;
+        state.m_bPttCqMachine = c.ptt;
+        host.cqMachine = c.machine;
+        core.OnTimer(kTimerCqMachine);
+        EXPECT_EQ(c.trace, trace);
+        EXPECT_EQ(c.watchAfter, state.m_bCqMachineWatch);
+    }
+}
+
+TEST_F(CwCoreTest, OtherTimersAreIgnored)
+{
+    state.m_bCqRepeat = 1;
+    core.OnTimer(3);
+    EXPECT_TRUE(trace.empty());
+}
+
+} // namespace
