@@ -1,0 +1,43 @@
+// The settings file on disk. Every read looks at the file as it is now, every write reaches the file
+// before it returns, and nothing is cached between calls. A write reads the file, changes its one line
+// and replaces the whole file safely (file_replace.h); several writes that belong together can be made
+// on one IniDocument and stored in one replace.
+#pragma once
+
+#include "app/ini_document.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ProfileFile
+{
+public:
+    explicit ProfileFile(std::string path) : m_strPath(std::move(path)) {}
+
+    const std::string& Path() const { return m_strPath; }
+
+    // The file as it is now; a missing or unreadable file reads as an empty one (every key its default).
+    IniDocument Load() const;
+    // The file for changing: false when it exists but cannot be read, so that a write never replaces a
+    // file whose other sections it could not see.
+    bool LoadForWrite(IniDocument& doc) const;
+    // Replaces the file with the document; false (the old file whole) on any failure.
+    bool Store(const IniDocument& doc);
+
+    std::string ReadText(const std::string& section, const std::string& key, const std::string& def) const;
+    int ReadInt(const std::string& section, const std::string& key, int nDefault) const;
+    std::optional<std::vector<std::uint8_t>> ReadBytes(const std::string& section,
+                                                       const std::string& key) const;
+
+    bool WriteText(const std::string& section, const std::string& key, const std::string& value);
+    bool WriteInt(const std::string& section, const std::string& key, int nValue);
+    bool WriteBytes(const std::string& section, const std::string& key,
+                    const std::vector<std::uint8_t>& bytes);
+
+private:
+    template <typename Change> bool Modify(Change change);
+
+    std::string m_strPath;
+};
