@@ -25,8 +25,13 @@ else
   fi
 fi
 
-wine_cmd "$WINE" "$program" "$@"
+# Wine's own helper processes (services, the desktop) inherit our output and outlive the program;
+# going through a file keeps them off the caller's pipe, so the caller sees the end of the program.
+out=$(mktemp)
+wine_cmd "$WINE" "$program" "$@" >"$out" 2>&1 </dev/null
 rc=$?
+cat "$out"
+rm -f "$out"
 
 if [ "$own_session" = 1 ]; then
   "$WINESERVER" -k 2>/dev/null
