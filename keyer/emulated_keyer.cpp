@@ -348,6 +348,8 @@ std::shared_ptr<HidStream> EmulatedKeyer::Open(const std::string& path)
         if (k.bPlugged && PathOf(static_cast<int>(i)) == path)
         {
             ++k.nOpenStreams;
+            // A keyer sends its status as soon as it is opened, so a reader never starts blind.
+            m_core->PushReport(k);
             return std::make_shared<EmulatedStream>(m_core, static_cast<int>(i));
         }
     }

@@ -1,0 +1,207 @@
+// The reader's decisions: repeat filter, queue value, paddle codes and when KeyerNotify is sent;
+// disconnection and cancellation of a blocked read.
+#include "keyer_test_host.h"
+
+#include "keyer/hid_device.h"
+#include "keyer/keyer_platform_std.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+// One step of a script: a report arrives (or the program queues a code), and the notices it causes.
+struct Step
+{
+    Bytes report; // empty: morvikPutCode instead
+    std::vector<Notice> notices;
+};
+
+struct Script
+{
+    const char* name;
+    std::vector<Step> steps;
+};
+
+std::ostream& operator<<(std::ostream& os, const Script& s)
+{
+    return os << s.name;
+}
+
+Bytes With(Bytes r, int nIndex, int nValue)
+{
+    r[nIndex] = static_cast<unsigned char>(nValue);
+    return r;
+}
+
+const Bytes kPutCode;
+
+std::vector<Script> Scripts()
+{
+    return {
+        {"queue falls", {{Status(3), {{0, 3}}}, {Status(2), {{0, 2}}}, {Status(0), {{0, 0}}}}},
+        {"same report twice", {{Status(3), {{0, 3}}}, {Status(3), {}}, {Status(3), {}}}},
+        {"unchanged queue, other bytes", {{Status(3), {{0, 3}}}, {With(Status(3), 1, 7), {}}}},
+        {"first report in paddle state has no code",
+         {{Status(15, 5, 0x60), {{0, 15}}}, {Status(15, 6, 0x40), {{0x40, 15}}}, {Status(15, 6, 0x40), {}}}},
+        {"paddle codes follow the sequence byte",
+         {{Status(0, 1, 0), {}},
+          {Status(15, 2, 0x60), {{0x60, 15}}},
+          {With(Status(15, 2, 0x60), 2, 1), {}},
+          {Status(15, 3, 0x60), {{0x60, 15}}},
+          {Status(0, 3, 0x60), {{0, 0}}}}},
+        {"no code below the paddle state", {{Status(2, 1, 0x60), {{0, 2}}}, {Status(2, 2, 0x60), {}}}},
+        {"sequence kept outside the paddle state",
+         {{Status(1, 7, 0), {{0, 1}}}, {Status(15, 7, 0x60), {{0, 15}}}}},
+        {"code sent notifies once on an unchanged queue",
+         {{Status(2), {{0, 2}}},
+          {kPutCode, {}},
+          {With(Status(2), 1, 1), {{0, 2}}},
+          {With(Status(2), 1, 2), {}}}},
+        {"code sent waits for a report that is not a repeat",
+         {{Status(2), {{0, 2}}},
+          {Status(2), {}}, // not yet a repeat: the counts it was read with differ
+          {kPutCode, {}},
+          {Status(2), {}},
+          {With(Status(2), 7, 1), {{0, 2}}}}},
+    };
+}
+
+class ReaderScript : public KeyerHostTest, public testing::WithParamInterface<Script>
+{
+};
+} // namespace
+
+TEST_P(ReaderScript, NotifiesAsExpected)
+{
+    const std::string path = AttachKeyer();
+    const int nId = OpenKeyer(path);
+    ASSERT_EQ(morvikSetCallbackWindow(nId, Window()), 0);
+    int nStep = 0;
+    for (const Step& step : GetParam().steps)
+    {
+        SCOPED_TRACE(nStep++);
+        if (step.report.empty())
+        {
+            ASSERT_EQ(morvikPutCode(nId, 0x40), 0);
+        }
+        else
+        {
+            Feed(path, step.report);
+            EXPECT_EQ(morvikIsTxBusy(nId), step.report[8] >> 4);
+        }
+        EXPECT_EQ(TakeNotices(), step.notices);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ReaderScript, testing::ValuesIn(Scripts()));
+
+using Reader = KeyerHostTest;
+
+TEST_F(Reader, TwoKeyersKeepTheirOwnFilters)
+{
+    const std::string a = AttachKeyer(23, 0), b = AttachKeyer(23, 1);
+    const int nA = OpenKeyer(a), nB = OpenKeyer(b);
+    m_port->ClearWritten(a);
+    ASSERT_EQ(morvikSetCallbackWindow(nA, Window()), 0);
+    ASSERT_EQ(morvikSetCallbackWindow(nB, Window()), 0);
+    Feed(a, Status(15, 1, 0x60));
+    EXPECT_EQ(TakeNotices(), Notices({{0, 15}}));
+    Feed(b, Status(15, 1, 0x60)); // the same bytes, but b's first report
+    EXPECT_EQ(TakeNotices(), Notices({{0, 15}}));
+    Feed(a, Status(15, 2, 0x40));
+    EXPECT_EQ(TakeNotices(), Notices({{0x40, 15}}));
+    Feed(b, Status(3));
+    EXPECT_EQ(TakeNotices(), Notices({{0, 3}}));
+    EXPECT_EQ(morvikIsTxBusy(nA), 15);
+    EXPECT_EQ(morvikIsTxBusy(nB), 3);
+}
+
+TEST_F(Reader, ShortInputReportIsReadWithoutOverrun)
+{
+    FakeDevice d;
+    d.path = KeyerPath(0);
+    d.inputLength = 4;
+    m_port->Attach(d);
+    const int nId = OpenKeyer(d.path);
+    ASSERT_EQ(morvikSetCallbackWindow(nId, Window()), 0);
+    Feed(d.path, Status(3)); // byte 8 is beyond what the device sends
+    EXPECT_EQ(morvikIsTxBusy(nId), 0);
+    EXPECT_TRUE(TakeNotices().empty());
+}
+
+TEST_F(Reader, CloseCancelsTheBlockedRead)
+{
+    const std::string path = AttachKeyer();
+    for (int i = 0; i < 20; ++i)
+    {
+        SCOPED_TRACE(i);
+        const int nId = morvikOpen(0);
+        ASSERT_EQ(nId, 0);
+        if (i % 2)
+        {
+            ASSERT_TRUE(m_port->WaitReaderIdle(path)); // blocked in its read
+        }
+        EXPECT_EQ(morvikClose(nId), 0);
+        EXPECT_EQ(m_port->Live(path), 0);
+    }
+}
+
+TEST_F(Reader, CloseWhileReportsArriveFromAnotherThread)
+{
+    const std::string path = AttachKeyer();
+    std::atomic<bool> bStop{false};
+    std::thread feeder(
+        [&]
+        {
+            for (int n = 0; !bStop.load(); n = (n + 1) % 15)
+            {
+                m_port->PushReport(path, Status(n));
+                std::this_thread::yield();
+            }
+        });
+    for (int i = 0; i < 50; ++i)
+    {
+        const int nId = morvikOpen(0);
+        ASSERT_EQ(nId, 0);
+        ASSERT_EQ(morvikSetCallbackWindow(nId, Window()), 0);
+        morvikPutCode(nId, 0x40);
+        EXPECT_EQ(morvikClose(nId), 0);
+    }
+    bStop.store(true);
+    feeder.join();
+    EXPECT_EQ(m_port->Live(path), 0);
+}
+
+// The device layer alone: a reader that never starts, and the thread entry without a device.
+TEST(HidDeviceAlone, ReaderThatCannotStartLeavesWritesWorking)
+{
+    FakeHidPort port;
+    FakeDevice d;
+    d.path = KeyerPath(0);
+    port.Attach(d);
+    StdKeyerPlatform platform;
+    platform.m_bFailThreads = true;
+    HidDevice device(port, platform);
+    ASSERT_EQ(device.PathCount(), 1);
+    EXPECT_TRUE(device.FindDevice(d.path));
+    port.PushReport(d.path, Status(5));
+    EXPECT_TRUE(device.WriteReport(CancelReport()));
+    EXPECT_EQ(device.GetQueue(), 0);
+    EXPECT_EQ(HidDevice::ReaderThreadEntry(nullptr), -1);
+    EXPECT_TRUE(device.CloseDevice());
+    EXPECT_EQ(port.Live(d.path), 0);
+}
+
+TEST(HidDeviceAlone, UnknownPathIsNotOpened)
+{
+    FakeHidPort port;
+    FakeDevice d;
+    d.path = KeyerPath(0);
+    port.Attach(d);
+    StdKeyerPlatform platform;
+    HidDevice device(port, platform);
+    EXPECT_FALSE(device.FindDevice(KeyerPath(1)));
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_FALSE(device.WriteReport(CancelReport()));
+}
