@@ -1,0 +1,182 @@
+// A stand-in for Logger32 in its own process: the main window, the MDI client, the entry form, the
+// untitled container and its 23 text boxes, with Logger32's class names. The receiver test sends it
+// keys; it posts them to itself, so they come out of its own message queue through the hook, and
+// reports what its windows finally got. Usage: logger32_fixture.exe <receiver window, hexadecimal>
+#include "tests/win/hook/logger32_fixture_protocol.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+constexpr UINT kKeyDone = WM_APP + 1;
+
+HWND g_receiver = nullptr;
+HWND g_main = nullptr;
+HWND g_other = nullptr;
+HWND g_boxes[kFixtureBoxCount] = {};
+std::string g_seen;
+
+void Report(ULONG_PTR kind, const std::string& text)
+{
+    COPYDATASTRUCT cds = {kind, static_cast<DWORD>(text.size()), const_cast<char*>(text.data())};
+    SendMessageA(g_receiver, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+}
+
+bool IsKeyKind(UINT msg)
+{
+    return msg == WM_NULL || msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN ||
+           msg == WM_SYSKEYUP || msg == WM_CHAR || msg == 0x4D;
+}
+
+void HoldModifiers(int modifiers)
+{
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    auto set = [&keys](int vk, int left, bool down) { keys[vk] = keys[left] = down ? 0x80 : 0; };
+    set(VK_SHIFT, VK_LSHIFT, modifiers & kModShift);
+    set(VK_CONTROL, VK_LCONTROL, modifiers & kModCtrl);
+    set(VK_MENU, VK_LMENU, modifiers & kModAlt);
+    SetKeyboardState(keys);
+}
+
+void PostKey(const FixtureKey& k)
+{
+    g_seen.clear();
+    HoldModifiers(k.modifiers);
+    HWND target = g_main;
+    if (k.box >= 0 && k.box < kFixtureBoxCount)
+        target = g_boxes[k.box];
+    // Giving a box the focus would bring Logger32 back in front: only while it is there already.
+    if (GetForegroundWindow() == g_main)
+        SetFocus(target == g_main ? nullptr : target);
+    bool up = k.kind == WM_KEYUP || k.kind == WM_SYSKEYUP;
+    LPARAM lParam = 1 | (up ? 0xC0000000 : 0);
+    PostMessageA(target, k.kind, k.key, lParam);
+    PostMessageA(g_main, kKeyDone, 0, 0);
+}
+
+LRESULT OnCommand(const COPYDATASTRUCT* cds)
+{
+    switch (cds->dwData)
+    {
+    case kCmdSetText:
+    {
+        FixtureText t = *static_cast<const FixtureText*>(cds->lpData);
+        t.text[sizeof t.text - 1] = '\0';
+        if (t.box >= 0 && t.box < kFixtureBoxCount)
+            SetWindowTextA(g_boxes[t.box], t.text);
+        return 1;
+    }
+    case kCmdKey:
+        PostKey(*static_cast<const FixtureKey*>(cds->lpData));
+        return 1;
+    case kCmdFront:
+    {
+        HWND front = *static_cast<const int*>(cds->lpData) ? g_other : g_main;
+        ShowWindow(front, SW_SHOW);
+        SetForegroundWindow(front);
+        SetActiveWindow(front);
+        return GetForegroundWindow() == front;
+    }
+    case kCmdMove:
+    {
+        POINT p = *static_cast<const POINT*>(cds->lpData);
+        SetWindowPos(g_main, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 1;
+    }
+    case kCmdQuit:
+        PostQuitMessage(0);
+        return 1;
+    }
+    return 0;
+}
+
+LRESULT CALLBACK WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (IsKeyKind(msg) && !(msg == WM_NULL && wParam == 0))
+    {
+        // Whatever reaches a window here was not taken away; a key taken away arrives as WM_NULL.
+        char item[32];
+        std::snprintf(item, sizeof item, "%X:%X;", msg, static_cast<unsigned>(wParam));
+        g_seen += item;
+        return 0; // no system key handling: Alt+F4 must not close the fixture
+    }
+    if (hWnd == g_main && msg == WM_COPYDATA)
+        return OnCommand(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    if (hWnd == g_main && msg == kKeyDone)
+    {
+        Report(kReportSeen, g_seen);
+        return 0;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+bool Register(const char* name)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = name;
+    return RegisterClassA(&wc) != 0;
+}
+
+HWND Child(HWND parent, const char* cls, const char* title, int x, int y, int w, int h)
+{
+    return CreateWindowExA(0, cls, title, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, w, h, parent,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+std::string BuildLogger32()
+{
+    for (const char* cls : {"ThunderRT6MDIForm", "MDIClient", "ThunderRT6FormDC", "ThunderRT6PictureBoxDC",
+                            "ThunderRT6CommandButton", "ThunderRT6Frame", "ThunderRT6Label",
+                            "ThunderRT6TextBox", "ZelkFixtureOther"})
+    {
+        if (!Register(cls))
+            return std::string("cannot register ") + cls;
+    }
+    // Away from the middle of the screen, where the pointer rests.
+    g_main = CreateWindowExA(0, "ThunderRT6MDIForm", "Logger32", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
+                             520, 420, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    Child(g_main, "ThunderRT6PictureBoxDC", "", 0, 0, 500, 20);
+    HWND client = Child(g_main, "MDIClient", "", 0, 20, 500, 360);
+    HWND entry = Child(client, "ThunderRT6FormDC", "Logbook Entry Window", 0, 0, 490, 350);
+    Child(entry, "ThunderRT6CommandButton", "Save", 0, 0, 60, 20);
+    HWND container = Child(entry, "ThunderRT6Frame", "", 0, 24, 480, 320);
+    Child(container, "ThunderRT6Label", "Call", 0, 0, 40, 12);
+    for (int i = 0; i < kFixtureBoxCount; ++i)
+        g_boxes[i] = Child(container, "ThunderRT6TextBox", "", 4 + (i % 4) * 110, 16 + (i / 4) * 24, 100, 20);
+    g_other = CreateWindowExA(0, "ZelkFixtureOther", "Other program", WS_OVERLAPPEDWINDOW, 700, 20, 300, 200,
+                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!g_main || !client || !entry || !container || !g_other)
+        return "cannot create the windows";
+    for (int i = 0; i + 1 < kFixtureBoxCount; ++i)
+    {
+        if (!g_boxes[i] || GetWindow(g_boxes[i], GW_HWNDNEXT) != g_boxes[i + 1])
+            return "text boxes are not in creation order";
+    }
+    SetForegroundWindow(g_main);
+    return "ok";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    g_receiver = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(std::strtoull(argv[1], nullptr, 16)));
+    std::string state = BuildLogger32();
+    Report(kReportReady, state);
+    if (state != "ok")
+        return 1;
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageA(&msg);
+    return 0;
+}
