@@ -36,6 +36,8 @@ bool HidDevice::FindDevice(const std::string& strPath)
     if (bListOnly)
         m_szPathList.clear();
     m_bConnected.store(false);
+    // Whether this call opened the keyer; the reader may disconnect it again at any moment after.
+    bool bOpened = false;
     for (const HidDeviceInfo& info : m_port.ListDevices())
     {
         if (info.vendorId != kMorvikVendorId || info.productId != kMorvikProductId)
@@ -65,12 +67,13 @@ bool HidDevice::FindDevice(const std::string& strPath)
             m_hRead = m_port.Open(strPath);
         }
         m_bConnected.store(true);
+        bOpened = true;
         m_hThread = m_platform.StartThread(ReaderEntry, this);
         break;
     }
-    if (!m_bConnected.load())
+    if (!bOpened)
         Trace("Device NOT detected");
-    return m_bConnected.load();
+    return bOpened;
 }
 
 bool HidDevice::IsOpen()

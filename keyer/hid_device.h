@@ -27,7 +27,8 @@ public:
     HidDevice(const HidDevice&) = delete;
     HidDevice& operator=(const HidDevice&) = delete;
 
-    // Without a path: lists the keyers. With one: opens that keyer and starts its reader.
+    // Without a path: lists the keyers. With one: opens that keyer and starts its reader, and
+    // tells whether it opened.
     bool FindDevice(const std::string& strPath = std::string());
     // Stops the reader (cancelling its read) and closes the handles. True when the reader has
     // ended, so the object may be destroyed; false only if it could not be stopped in time.

@@ -60,9 +60,9 @@ int KeyerLibrary::Open()
         slot.pDevice.reset();
         return -1;
     }
-    device.FindDevice(strPath);
+    const bool bOpened = device.FindDevice(strPath);
     slot.szPath = strPath;
-    if (!device.IsOpen())
+    if (!bOpened)
     {
         Close(nId);
         return -1;
@@ -88,7 +88,7 @@ void KeyerLibrary::TraceOpenListing(const KeyerDevice& device)
     Trace(text);
 }
 
-void KeyerLibrary::FreeSlot(int nId, bool bWait)
+bool KeyerLibrary::FreeSlot(int nId, bool bWait)
 {
     KeyerSlot& slot = m_slots[nId];
     if (slot.pDevice)
@@ -109,9 +109,13 @@ void KeyerLibrary::FreeSlot(int nId, bool bWait)
             slot.pDevice.reset();
         else
             slot.pDevice.release();
+        slot.nVersion = 0;
+        slot.szPath.clear();
+        return bEnded;
     }
     slot.nVersion = 0;
     slot.szPath.clear();
+    return true;
 }
 
 int KeyerLibrary::Close(int nId)
@@ -130,10 +134,12 @@ void KeyerLibrary::CloseAll()
         Close(nId);
 }
 
-void KeyerLibrary::CloseAllWithoutWaiting()
+bool KeyerLibrary::CloseAllWithoutWaiting()
 {
+    bool bAllEnded = true;
     for (int nId = 0; nId < MAX_INTERFACES; ++nId)
-        FreeSlot(nId, false);
+        bAllEnded = FreeSlot(nId, false) && bAllEnded;
+    return bAllEnded;
 }
 
 int KeyerLibrary::PutChar(int nId, int nChar)

@@ -46,14 +46,15 @@ public:
     // Closes every interface, as the library's unload does.
     void CloseAll();
     // The same where the reader must not be waited for (the loader's unload notification).
-    void CloseAllWithoutWaiting();
+    // False when a reader was still running: its interface is then left to it, not freed.
+    bool CloseAllWithoutWaiting();
 
     const KeyerSlot& Slot(int nId) const { return m_slots[nId]; }
 
 private:
     KeyerDevice* ValidateId(int nId);
     int Write(KeyerDevice* pDevice, const CommandReport& report);
-    void FreeSlot(int nId, bool bWait);
+    bool FreeSlot(int nId, bool bWait);
     void TraceOpenListing(const KeyerDevice& device);
 
     HidPort& m_port;

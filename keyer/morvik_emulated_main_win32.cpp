@@ -1,0 +1,111 @@
+// The emulated morvik.dll: the keyer library over the emulated keyer, for operators and tests
+// without the hardware. It writes every character it keys to "morvik_emulated.log" in the
+// working directory, and exports a few extra calls by which a test works the paddle or pulls the
+// keyer out.
+#include "keyer/emulated_keyer.h"
+#include "keyer/morse_table.h"
+#include "keyer/morvik_dll_win32.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+std::shared_ptr<EmulatedKeyer> g_keyer;
+FILE* g_pLog = nullptr;
+
+void LogKeyed(int nKeyer, const KeyedCharacter& c)
+{
+    if (!g_pLog)
+        return;
+    const unsigned char ch = MorseCharOf(c.byCode);
+    std::fprintf(g_pLog, "%d %lld %lld %02X %c %d WPM%s\n", nKeyer, static_cast<long long>(c.nStartUs / 1000),
+                 static_cast<long long>(c.nEndUs / 1000), c.byCode, ch >= 0x20 ? ch : '?',
+                 c.bySpeed ? 600 / c.bySpeed : 0, c.bCut ? " cut" : "");
+    std::fflush(g_pLog);
+}
+
+int KeyerIndex(int nKeyer)
+{
+    return nKeyer >= 0 && nKeyer < 1 ? nKeyer : -1;
+}
+} // namespace
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD dwReason, LPVOID pReserved)
+{
+    switch (dwReason)
+    {
+    case DLL_PROCESS_ATTACH:
+        g_keyer = std::make_shared<EmulatedKeyer>();
+        g_pLog = std::fopen("morvik_emulated.log", "a");
+        g_keyer->SetKeyedListener(LogKeyed);
+        return MorvikProcessAttach(g_keyer);
+    case DLL_PROCESS_DETACH:
+        MorvikProcessDetach(pReserved);
+        if (!pReserved)
+        {
+            g_keyer->SetKeyedListener(nullptr);
+            g_keyer.reset();
+            if (g_pLog)
+                std::fclose(g_pLog);
+            g_pLog = nullptr;
+        }
+        return TRUE;
+    default:
+        return TRUE;
+    }
+}
+
+extern "C"
+{
+
+    // The operator keys a character (its element code) with the paddle of keyer 0.
+    int __stdcall morvikEmuPaddle(int nKeyer, int nCode)
+    {
+        if (KeyerIndex(nKeyer) < 0)
+            return -1;
+        g_keyer->Paddle(static_cast<unsigned char>(nCode), nKeyer);
+        return 0;
+    }
+
+    int __stdcall morvikEmuPaddleRelease(int nKeyer)
+    {
+        if (KeyerIndex(nKeyer) < 0)
+            return -1;
+        g_keyer->PaddleRelease(nKeyer);
+        return 0;
+    }
+
+    int __stdcall morvikEmuUnplug(int nKeyer)
+    {
+        if (KeyerIndex(nKeyer) < 0)
+            return -1;
+        g_keyer->Unplug(nKeyer);
+        return 0;
+    }
+
+    // Copies what the keyer keyed so far as text (zero-ended); returns its length, -1 on a bad call.
+    int __stdcall morvikEmuKeyedText(int nKeyer, char* pBuffer, int nSize)
+    {
+        if (KeyerIndex(nKeyer) < 0 || !pBuffer || nSize <= 0)
+            return -1;
+        const std::string text = g_keyer->KeyedText(nKeyer);
+        const size_t n =
+            text.size() < static_cast<size_t>(nSize - 1) ? text.size() : static_cast<size_t>(nSize - 1);
+        std::memcpy(pBuffer, text.data(), n);
+        pBuffer[n] = 0;
+        return static_cast<int>(text.size());
+    }
+
+    // Keyed characters so far, and the keyed span in ms from the first start to the last end.
+    int __stdcall morvikEmuKeyedSpan(int nKeyer, int* pnCount, int* pnSpanMs)
+    {
+        if (KeyerIndex(nKeyer) < 0 || !pnCount || !pnSpanMs)
+            return -1;
+        const std::vector<KeyedCharacter> keyed = g_keyer->Keyed(nKeyer);
+        *pnCount = static_cast<int>(keyed.size());
+        *pnSpanMs =
+            keyed.empty() ? 0 : static_cast<int>((keyed.back().nEndUs - keyed.front().nStartUs) / 1000);
+        return 0;
+    }
+}
