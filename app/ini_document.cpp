@@ -20,9 +20,12 @@ std::size_t FindLastCloseBracket(const std::string& text, std::size_t from)
     return found;
 }
 
+// Not empty, no "=" or line break, and nothing a reader takes for a header or, at the top of the file,
+// for the UTF-8 mark.
 bool IsValidKey(const std::string& key)
 {
-    return !key.empty() && key[0] != '[' && key.find_first_of("=\r\n") == std::string::npos;
+    return !key.empty() && key[0] != '[' && key.compare(0, 3, kUtf8Bom) != 0 &&
+           key.find_first_of("=\r\n") == std::string::npos;
 }
 
 bool IsValidSection(const std::string& section)
@@ -176,6 +179,13 @@ bool IniDocument::WriteText(const std::string& section, const std::string& key, 
         key.find('\0') != std::string::npos)
         return false;
     const std::string stored = SanitizeValueForWrite(value);
+    // The lines written must read back as this section and this key (a name ending in a lead byte, for
+    // one, would swallow the closing bracket).
+    const Line header = ParseLine("[" + sectionName + "]", "");
+    const Line entry = ParseLine(keyName + "=" + stored, "");
+    if (header.kind != LineKind::Section || !ProfileNamesEqual(header.name, sectionName) ||
+        entry.kind != LineKind::Entry || !ProfileNamesEqual(entry.name, keyName))
+        return false;
 
     std::optional<Range> range = FindSection(sectionName);
     if (!range)

@@ -1,0 +1,392 @@
+// LoadSettings and SaveSettings against real files, and the keys written by their own pages.
+#include "app/settings_store.h"
+
+#include "app/file_replace.h"
+#include "app/profile_text.h"
+#include "tests/unit/app/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace
+{
+
+class SettingsFile : public ::testing::Test
+{
+protected:
+    TempDir m_dir;
+    std::string m_strPath = m_dir.File("ZelkL32.ini");
+    ProfileFile m_file{m_strPath};
+
+    FrameState Loaded() const
+    {
+        FrameState state;
+        LoadSettings(m_file, state);
+        return state;
+    }
+};
+
+TEST_F(SettingsFile, FirstStartGivesTheDefaults)
+{
+    FrameState state;
+    state.m_nWpm = 0;
+    state.m_strMyCall = "stale";
+    LoadSettings(m_file, state);
+    EXPECT_EQ("CQ DE $M $M $M PSE K", state.m_strMemA[0]);
+    EXPECT_EQ("QRZ?", state.m_strMemA[4]);
+    EXPECT_EQ("Fn12", state.m_strMemA[11]);
+    EXPECT_EQ("DE $M $M [AR]", state.m_strMemB[0]);
+    EXPECT_EQ("Fn05", state.m_strMemB[4]);
+    EXPECT_EQ("TU E E", state.m_strMemB[7]);
+    EXPECT_EQ(20, state.m_nWpm);
+    EXPECT_EQ(2500, state.m_nCqInterval);
+    EXPECT_EQ("NOCALL/1", state.m_strMyCall);
+    EXPECT_EQ("", state.m_strNumber);
+    EXPECT_EQ(25, state.m_nPttDelayP);
+    EXPECT_EQ(200, state.m_nPttDelayA);
+    EXPECT_EQ(7, state.m_nToneLevel);
+    EXPECT_EQ(1, state.m_bSpyHlKey);
+    EXPECT_EQ(12, state.m_nEndGM);
+    EXPECT_EQ(18, state.m_nEndGA);
+    EXPECT_FALSE(std::filesystem::exists(m_strPath)); // reading never creates the file
+}
+
+TEST_F(SettingsFile, FirstSaveCreatesTheFileWithEveryKeyItWrites)
+{
+    FrameState defaults = Loaded();
+    ASSERT_TRUE(SaveSettings(m_file, defaults));
+    const IniDocument doc = IniDocument::Parse(ReadBytesOf(m_strPath));
+    for (int i = 0; i < kMemoriesPerBank; ++i)
+    {
+        EXPECT_EQ(DefaultMemory(0, i), doc.Find("Bank-A", MemoryKey(i)));
+        EXPECT_EQ(DefaultMemory(1, i), doc.Find("Bank-B", MemoryKey(i)));
+    }
+    const char* const keyer[] = {"WPM",       "CQ_INT",         "0",         "1",         "9",
+                                 "PTT",       "PTT_CQ_machine", "PTTDelayP", "PTTDelayA", "PaddleRvs",
+                                 "PaddleKbd", "SideTone",       "ToneLevel", "SpyHlKey"};
+    for (const char* key : keyer)
+        EXPECT_TRUE(doc.Find("Keyer", key)) << key;
+    for (const char* key : {"MyCallSign", "No"})
+        EXPECT_TRUE(doc.Find("Profile", key)) << key;
+    for (const char* key : {"HookAnyway", "ViewTop", "Fn12", "zLogKey"})
+        EXPECT_TRUE(doc.Find("Window", key)) << key;
+    // Keys with their own writers stay out.
+    for (const char* key : {"CwAlways", "end_GM", "end_GA", "end_GE", "WeightDot", "WeightDash"})
+        EXPECT_FALSE(doc.Find("Keyer", key)) << key;
+    for (const char* key : {"LogTime", "CloseAnyway", "pos"})
+        EXPECT_FALSE(doc.Find("Window", key)) << key;
+    EXPECT_EQ(0u, ReadBytesOf(m_strPath).find("[Bank-A]\r\nFn01=CQ DE $M $M $M PSE K\r\n"));
+}
+
+TEST_F(SettingsFile, EveryMemberComesBackFromTheFile)
+{
+    FrameState saved;
+    for (int i = 0; i < kMemoriesPerBank; ++i)
+    {
+        saved.m_strMemA[i] = "A" + std::to_string(i) + " \xb1\xb2\xb3 \x83\x4a";
+        saved.m_strMemB[i] = "B" + std::to_string(i);
+    }
+    saved.m_nWpm = 33;
+    saved.m_nCqInterval = 4500;
+    saved.m_strSubst0 = "T";
+    saved.m_strSubst1 = "A";
+    saved.m_strSubst9 = "N";
+    saved.m_strMyCall = "JA1ZZZ/2";
+    saved.m_strNumber = "15M";
+    saved.m_bPtt = 0;
+    saved.m_bPttCqMachine = 1;
+    saved.m_nPttDelayP = 30;
+    saved.m_nPttDelayA = 150;
+    saved.m_bPaddleRvs = 0;
+    saved.m_bPaddleKbd = 1;
+    saved.m_bSideTone = 0;
+    saved.m_nToneLevel = 3;
+    saved.m_bSpyHlKey = 0;
+    saved.m_bHookAnyway = 1;
+    saved.m_bViewTop = 1;
+    saved.m_bFn12 = 1;
+    saved.m_bZLogKey = 1;
+    ASSERT_TRUE(SaveSettings(m_file, saved));
+
+    FrameState back = Loaded();
+    EXPECT_EQ(saved.m_strMemA, back.m_strMemA);
+    EXPECT_EQ(saved.m_strMemB, back.m_strMemB);
+    EXPECT_EQ(33, back.m_nWpm);
+    EXPECT_EQ(4500, back.m_nCqInterval);
+    EXPECT_EQ("T", back.m_strSubst0);
+    EXPECT_EQ("A", back.m_strSubst1);
+    EXPECT_EQ("N", back.m_strSubst9);
+    EXPECT_EQ("JA1ZZZ/2", back.m_strMyCall);
+    EXPECT_EQ("15M", back.m_strNumber);
+    EXPECT_EQ(0, back.m_bPtt);
+    EXPECT_EQ(1, back.m_bPttCqMachine);
+    EXPECT_EQ(30, back.m_nPttDelayP);
+    EXPECT_EQ(150, back.m_nPttDelayA);
+    EXPECT_EQ(0, back.m_bPaddleRvs);
+    EXPECT_EQ(1, back.m_bPaddleKbd);
+    EXPECT_EQ(0, back.m_bSideTone);
+    EXPECT_EQ(3, back.m_nToneLevel);
+    EXPECT_EQ(0, back.m_bSpyHlKey);
+    EXPECT_EQ(1, back.m_bHookAnyway);
+    EXPECT_EQ(1, back.m_bViewTop);
+    EXPECT_EQ(1, back.m_bFn12);
+    EXPECT_EQ(1, back.m_bZLogKey);
+}
+
+TEST_F(SettingsFile, SaveLeavesTheKeysOfOtherWritersAlone)
+{
+    WriteBytesTo(m_strPath, "[Keyer]\r\nCwAlways=1\r\nend_GM=10\r\nWeightDot=1.3\r\n[Window]\r\nLogTime=1\r\n"
+                            "CloseAnyway=1\r\npos=XYZ\r\n");
+    FrameState state = Loaded();
+    EXPECT_EQ(1, state.m_bCwAlways);
+    EXPECT_EQ(10, state.m_nEndGM);
+    EXPECT_EQ(1, state.m_bLogTime);
+    state.m_bCwAlways = 0;
+    state.m_nEndGM = 12;
+    state.m_bLogTime = 0;
+    ASSERT_TRUE(SaveSettings(m_file, state));
+    const IniDocument doc = m_file.Load();
+    EXPECT_EQ("1", doc.Find("Keyer", "CwAlways"));
+    EXPECT_EQ("10", doc.Find("Keyer", "end_GM"));
+    EXPECT_EQ("1.3", doc.Find("Keyer", "WeightDot"));
+    EXPECT_EQ("1", doc.Find("Window", "LogTime"));
+    EXPECT_EQ("1", doc.Find("Window", "CloseAnyway"));
+    EXPECT_EQ("XYZ", doc.Find("Window", "pos"));
+}
+
+TEST_F(SettingsFile, Fn12OfTwoLoadsAsEightButtonsAndIsWrittenBackAsZero)
+{
+    const std::pair<const char*, int> cases[] = {{"2", 0},  {"1", 1},   {"0", 0},
+                                                 {"-1", 0}, {"0x1", 1}, {"", 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        WriteBytesTo(m_strPath, std::string("[Window]\r\nFn12=") + c.first + "\r\n");
+        FrameState state = Loaded();
+        EXPECT_EQ(c.second, state.m_bFn12);
+        ASSERT_TRUE(SaveSettings(m_file, state));
+        EXPECT_EQ(std::to_string(c.second), m_file.Load().Find("Window", "Fn12"));
+    }
+    FrameState state = Loaded();
+    state.m_bFn12 = 5; // any non-zero count of twelve
+    ASSERT_TRUE(SaveSettings(m_file, state));
+    EXPECT_EQ("1", m_file.Load().Find("Window", "Fn12"));
+}
+
+TEST_F(SettingsFile, MemoryBlanksAreLostAndEmptyTextsStayEmpty)
+{
+    FrameState state = Loaded();
+    state.m_strMemA[2] = "  73 TU  ";
+    state.m_strNumber = "";
+    state.m_strMemB[11] = "";
+    ASSERT_TRUE(SaveSettings(m_file, state));
+    FrameState back = Loaded();
+    EXPECT_EQ("73 TU", back.m_strMemA[2]);
+    EXPECT_EQ("", back.m_strNumber);
+    EXPECT_EQ("", back.m_strMemB[11]); // an empty stored value is not the default
+}
+
+TEST_F(SettingsFile, ValuesOutOfRangeStayAsRead)
+{
+    WriteBytesTo(m_strPath, "[Keyer]\r\nWPM=99\r\nToneLevel=-3\r\nCQ_INT=12abc\r\n");
+    FrameState state = Loaded();
+    EXPECT_EQ(99, state.m_nWpm);
+    EXPECT_EQ(-3, state.m_nToneLevel);
+    EXPECT_EQ(12, state.m_nCqInterval);
+}
+
+TEST_F(SettingsFile, UnknownSectionsAndLinesAreKeptAsTheyWere)
+{
+    const std::string bar =
+        "[ToolBar-Summary]\r\nBars=3\r\nScreenCX=1280\r\n\r\n[ToolBar-Bar0]\r\nBarID=59392\r\n"
+        "Visible=0\r\n";
+    const std::string recent = "[Recent File List]\r\nFile1=C:\\\x83\x8d\x83\x4f\\qso.txt\r\n";
+    const std::string mine = "; operator's note\r\n[Keyer]\r\n  WPM = 25  \r\nMyExtra=\xb1\r\n";
+    WriteBytesTo(m_strPath, bar + recent + mine);
+    FrameState state = Loaded();
+    EXPECT_EQ(25, state.m_nWpm);
+    state.m_nWpm = 26;
+    ASSERT_TRUE(SaveSettings(m_file, state));
+    const std::string after = ReadBytesOf(m_strPath);
+    EXPECT_EQ(0u, after.find(bar + recent +
+                             "; operator's note\r\n[Keyer]\r\n  WPM =26\r\nMyExtra=\xb1\r\nCQ_INT=2500"));
+}
+
+TEST_F(SettingsFile, WeightsAreTextWithOneDecimal)
+{
+    Weights w = ReadWeights(m_file);
+    EXPECT_EQ(1.0, w.dDot);
+    EXPECT_EQ(3.0, w.dDash);
+    WriteBytesTo(m_strPath, "[Keyer]\r\nWeightDot=1.3\r\nWeightDash=x\r\n");
+    w = ReadWeights(m_file);
+    EXPECT_DOUBLE_EQ(1.3, w.dDot); // shown as 1.3 when the page opens
+    EXPECT_EQ(0.0, w.dDash);       // unreadable
+    ASSERT_TRUE(WriteWeights(m_file, RoundWeightsForPage({1.3, 3.2})));
+    EXPECT_EQ("1.5", m_file.Load().Find("Keyer", "WeightDot"));
+    EXPECT_EQ("3.0", m_file.Load().Find("Keyer", "WeightDash"));
+}
+
+struct RoundCase
+{
+    double dot, dash, wantDot, wantDash;
+};
+
+TEST(Weights, PageRoundingToHalves)
+{
+    const RoundCase cases[] = {
+        {1.3, 3.0, 1.5, 3.0},  {1.2, 3.0, 1.0, 3.0},  {2.2, 2.1, 1.0, 3.0}, // dot not below dash
+        {0.0, 3.2, 0.5, 3.0},  {0.1, 0.8, 0.5, 1.0},  {0.0, 0.0, 1.0, 3.0},
+        {4.74, 5.0, 4.5, 5.0}, {4.75, 5.0, 5.0, 5.0}, // equal after rounding: back to 1.0 and 3.0
+    };
+    for (const RoundCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.dot) + "/" + std::to_string(c.dash));
+        Weights w = RoundWeightsForPage({c.dot, c.dash});
+        if (c.wantDot >= c.wantDash)
+        {
+            EXPECT_EQ(1.0, w.dDot);
+            EXPECT_EQ(3.0, w.dDash);
+        }
+        else
+        {
+            EXPECT_EQ(c.wantDot, w.dDot);
+            EXPECT_EQ(c.wantDash, w.dDash);
+        }
+    }
+}
+
+TEST(Weights, ParseAndFormat)
+{
+    const std::pair<const char*, double> parsed[] = {
+        {"1.0", 1.0}, {" 2.5", 2.5},   {"3", 3.0},    {".5", 0.5},    {"-1.5", -1.5},
+        {"+2", 2.0},  {"1.5abc", 1.5}, {"2e0", 2.0},  {"abc", 0.0},   {"", 0.0},
+        {"inf", 0.0}, {"nan", 0.0},    {"0x10", 0.0}, {"1e999", 0.0}, {"1,5", 1.0},
+    };
+    for (const auto& p : parsed)
+        EXPECT_EQ(p.second, ParseWeight(p.first)) << p.first;
+    EXPECT_EQ("1.0", FormatWeight(1.0));
+    EXPECT_EQ("0.5", FormatWeight(0.5));
+    EXPECT_EQ("1.5", FormatWeight(1.5));
+    EXPECT_EQ("12.0", FormatWeight(12.0));
+    EXPECT_EQ("1.3", FormatWeight(1.25 + 0.0001));
+    EXPECT_EQ(3, WeightToHalfSpaces(1.5));
+    EXPECT_EQ(6, WeightToHalfSpaces(3.0));
+    EXPECT_EQ(3, WeightToHalfSpaces(1.3));
+    EXPECT_EQ(0, WeightToHalfSpaces(0.0));
+    EXPECT_EQ(2147483647, WeightToHalfSpaces(1e300));
+}
+
+TEST_F(SettingsFile, OtherPageKeysAndCloseAnyway)
+{
+    OtherPageSettings defaults = ReadOtherPageSettings(m_file);
+    EXPECT_EQ(0, defaults.nCloseAnyway);
+    EXPECT_EQ(1, defaults.nSpyHlKey);
+    EXPECT_EQ(12, defaults.nEndGM);
+    EXPECT_EQ(18, defaults.nEndGA);
+    EXPECT_EQ(0, defaults.nEndGE);
+    EXPECT_EQ(0, ReadCloseAnyway(m_file));
+
+    OtherPageSettings page{1, 0, 1, 10, 20, 5, 1};
+    ASSERT_TRUE(WriteOtherPageSettings(m_file, page));
+    EXPECT_EQ("[Keyer]\r\nSpyHlKey=0\r\nCwAlways=1\r\nend_GM=10\r\nend_GA=20\r\nend_GE=5\r\n"
+              "[Window]\r\nCloseAnyway=1\r\nLogTime=1\r\n",
+              ReadBytesOf(m_strPath));
+    OtherPageSettings back = ReadOtherPageSettings(m_file);
+    EXPECT_EQ(1, back.nCloseAnyway);
+    EXPECT_EQ(0, back.nSpyHlKey);
+    EXPECT_EQ(1, back.nCwAlways);
+    EXPECT_EQ(10, back.nEndGM);
+    EXPECT_EQ(20, back.nEndGA);
+    EXPECT_EQ(5, back.nEndGE);
+    EXPECT_EQ(1, back.nLogTime);
+    EXPECT_EQ(1, ReadCloseAnyway(m_file));
+    ASSERT_TRUE(WriteCloseAnyway(m_file, 0));
+    EXPECT_EQ(0, ReadCloseAnyway(m_file));
+    // The page's keys reach the members through LoadSettings on the next start.
+    FrameState state = Loaded();
+    EXPECT_EQ(1, state.m_bCwAlways);
+    EXPECT_EQ(20, state.m_nEndGA);
+    EXPECT_EQ(1, state.m_bLogTime);
+}
+
+TEST_F(SettingsFile, WindowPlacementRoundTripsAsEightyEightLetters)
+{
+    EXPECT_FALSE(ReadWindowPos(m_file));
+    WindowPlacementRecord record;
+    record.nFlags = 0;
+    record.nShowCmd = 1;
+    record.nMinX = record.nMinY = -1;
+    record.nMaxX = record.nMaxY = -32000;
+    record.nLeft = 100;
+    record.nTop = 120;
+    record.nRight = 829;
+    record.nBottom = 270;
+    ASSERT_TRUE(WriteWindowPos(m_file, record));
+    const std::string stored = m_file.Load().Find("Window", "pos").value();
+    EXPECT_EQ(88u, stored.size());
+    EXPECT_EQ("MCAAAAAA", stored.substr(0, 8)); // 44 as a little-endian 32-bit number
+    std::optional<WindowPlacementRecord> back = ReadWindowPos(m_file);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(44, back->nLength);
+    EXPECT_EQ(1, back->nShowCmd);
+    EXPECT_EQ(-1, back->nMinX);
+    EXPECT_EQ(-32000, back->nMaxY);
+    EXPECT_EQ(100, back->nLeft);
+    EXPECT_EQ(270, back->nBottom);
+}
+
+TEST_F(SettingsFile, WindowPlacementOfAnyOtherLengthIsIgnored)
+{
+    const std::string good = EncodeProfileBytes(PlacementToBytes(WindowPlacementRecord{}));
+    const std::string values[] = {good.substr(0, 86),
+                                  good + "AA",
+                                  good.substr(0, 87),
+                                  good.substr(0, 87) + "Q",
+                                  good.substr(0, 87) + "a",
+                                  "",
+                                  "MCAA"};
+    for (const std::string& value : values)
+    {
+        SCOPED_TRACE(value);
+        WriteBytesTo(m_strPath, "[Window]\r\npos=" + value + "\r\n");
+        EXPECT_FALSE(ReadWindowPos(m_file));
+    }
+    WriteBytesTo(m_strPath, "[Window]\r\npos=" + good + "\r\n");
+    EXPECT_TRUE(ReadWindowPos(m_file));
+}
+
+TEST_F(SettingsFile, AFileThatCannotBeReadIsNeverReplaced)
+{
+    // A directory where the file should be: it exists but cannot be read as a file.
+    std::filesystem::create_directory(m_strPath);
+    EXPECT_FALSE(m_file.WriteInt("Keyer", "WPM", 30));
+    EXPECT_FALSE(SaveSettings(m_file, FrameState{}));
+    EXPECT_TRUE(std::filesystem::is_directory(m_strPath));
+    EXPECT_EQ(20, Loaded().m_nWpm); // reads give the defaults
+}
+
+TEST_F(SettingsFile, AWriteIntoAMissingDirectoryFailsCleanly)
+{
+    ProfileFile nowhere(m_dir.File("no-such-dir") + "/ZelkL32.ini");
+    EXPECT_FALSE(nowhere.WriteText("Keyer", "0", "T"));
+    EXPECT_EQ("0", nowhere.ReadText("Keyer", "0", "0"));
+}
+
+TEST_F(SettingsFile, NoTemporaryFileIsLeftBehind)
+{
+    ASSERT_TRUE(SaveSettings(m_file, Loaded()));
+    ASSERT_TRUE(m_file.WriteInt("Window", "CloseAnyway", 1));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
+    {
+        ++files;
+        EXPECT_EQ("ZelkL32.ini", entry.path().filename().string());
+    }
+    EXPECT_EQ(1, files);
+    EXPECT_EQ(m_strPath.size(), TemporaryPathFor(m_strPath).size());
+    EXPECT_NE(m_strPath, TemporaryPathFor(m_strPath));
+}
+
+} // namespace
