@@ -5,6 +5,9 @@ set -u
 top=$(dirname "$(readlink -f "$0")")/..
 cd "$top"
 echo "=== benchmarks"
-ctest --test-dir build/native -L bench --output-on-failure -V 2>&1 | grep -E '^[0-9]+: ' | sed 's/^[0-9]*: //'
-ctest --test-dir build/win64 -L bench --output-on-failure -V 2>&1 | grep -E '^[0-9]+: ' | sed 's/^[0-9]*: //'
+for tree in native win64; do
+  ctest --test-dir "build/$tree" -L bench -V 2>&1 |
+    grep -E '^[0-9]+: ' | sed 's/^[0-9]*: //' |
+    grep -vE '^(Test command|Working Directory|Test timeout|Environment variables|Running main|\s)' || true
+done
 exit 0
