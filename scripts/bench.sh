@@ -8,6 +8,6 @@ echo "=== benchmarks"
 for tree in native win64; do
   ctest --test-dir "build/$tree" -L bench -V 2>&1 |
     grep -E '^[0-9]+: ' | sed 's/^[0-9]*: //' |
-    grep -vE '^(Test command|Working Directory|Test timeout|Environment variables|Running main|\s)' || true
+    grep -vE '^(Test command|Working Directory|Test timeout|Environment variables|Running main)' || true
 done
 exit 0
