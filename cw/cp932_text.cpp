@@ -13,23 +13,26 @@ std::size_t CharLength(const std::string& text, std::size_t i)
 
 std::string ReplaceAllCp932(const std::string& text, const std::string& from, const std::string& to)
 {
-    if (from.empty())
+    // The log view may hold a whole log file: skip it quickly when the pattern is not there at all.
+    if (from.empty() || text.find(from) == std::string::npos)
         return text;
     std::string result;
     result.reserve(text.size());
+    std::size_t copied = 0; // text before this position is in result already
     std::size_t i = 0;
     while (i < text.size())
     {
-        if (text.compare(i, from.size(), from) == 0)
+        if (text[i] == from[0] && text.compare(i, from.size(), from) == 0)
         {
+            result.append(text, copied, i - copied);
             result += to;
             i += from.size();
+            copied = i;
             continue;
         }
-        const std::size_t n = CharLength(text, i);
-        result.append(text, i, n);
-        i += n;
+        i += CharLength(text, i);
     }
+    result.append(text, copied, std::string::npos);
     return result;
 }
 

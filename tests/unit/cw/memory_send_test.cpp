@@ -244,6 +244,15 @@ TEST_F(CwCoreTest, NoKeyingOutsideCwModes)
     EXPECT_EQ("K", keyer.queue.back());
 }
 
+TEST_F(CwCoreTest, LogLeftAloneWhenItNoLongerHoldsTheMacro)
+{
+    state.m_strPending = "$R";
+    host.logText = "EMPTIED";
+    core.SendNextElement(state.m_strPending);
+    EXPECT_EQ("599", state.m_strPending);
+    EXPECT_TRUE(trace.empty());
+}
+
 TEST_F(CwCoreTest, PendingTextTakesTheNewMemoryWhole)
 {
     state.m_strPending = "QRL";
