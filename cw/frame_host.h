@@ -85,6 +85,7 @@ public:
     virtual CqMachineState GetCqMachineState() = 0;
 
     // Sets the logger form's first check box (by that child's control id) when the form has a child.
+    // hForm comes from the last record's sender: nothing is done unless it is a window.
     virtual void CheckLoggerFormBox(std::uintptr_t hForm, bool bChecked) = 0;
 
     // WM_NULL posted to the main window (after the speed keys forwarded from the logger).
