@@ -76,6 +76,10 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& bytes)
 
 bool ReplaceFileContents(const std::string& path, const std::string& bytes)
 {
+    // A settings file the operator made read-only stays as it is (a replace would not ask).
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
     const std::string temp = TemporaryPathFor(path);
     FileHandle file(
         CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -1,0 +1,421 @@
+// The same settings files read by our store and by the platform's GetPrivateProfileStringA and
+// GetPrivateProfileIntA must give the same answers; files written by our store must read the same as
+// files written by WritePrivateProfileStringA; and the Windows file replace must keep the old file whole
+// when it cannot be replaced.
+#include "app/file_replace.h"
+#include "app/profile_file.h"
+#include "app/profile_text.h"
+#include "app/settings_path.h"
+#include "app/settings_store.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace std::string_literals;
+
+std::string Escaped(const std::string& s)
+{
+    std::string out;
+    for (unsigned char c : s)
+    {
+        if (c < 0x20 || c >= 0x7F || c == '\\')
+        {
+            char b[8];
+            wsprintfA(b, "\\x%02x", c);
+            out += b;
+        }
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+// A directory of its own for the whole program, with a file name per case: the platform keeps recently
+// read files in memory, so no name is used twice.
+class Workspace
+{
+public:
+    Workspace()
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        m_dir = std::string(temp) + "zelk-profile-" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(m_dir.c_str(), nullptr);
+    }
+    std::string NewFile()
+    {
+        std::string path = m_dir + "\\c" + std::to_string(m_nNext++) + ".ini";
+        DeleteFileA(path.c_str());
+        return path;
+    }
+    const std::string& Dir() const { return m_dir; }
+
+private:
+    std::string m_dir;
+    int m_nNext = 0;
+};
+
+Workspace& Files()
+{
+    static Workspace workspace;
+    return workspace;
+}
+
+void Put(const std::string& path, const std::string& bytes)
+{
+    HANDLE h =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    DWORD n = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+    CloseHandle(h);
+}
+
+std::string Get(const std::string& path)
+{
+    std::string bytes;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return "<none>";
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n > 0)
+        bytes.append(buffer, n);
+    CloseHandle(h);
+    return bytes;
+}
+
+std::string PlatformText(const std::string& path, const std::string& section, const std::string& key,
+                         const std::string& def)
+{
+    std::vector<char> buffer(4096, '\0');
+    DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), def.c_str(), buffer.data(), 4096,
+                                       path.c_str());
+    return std::string(buffer.data(), n);
+}
+
+int PlatformInt(const std::string& path, const std::string& section, const std::string& key, int def)
+{
+    return static_cast<int>(GetPrivateProfileIntA(section.c_str(), key.c_str(), def, path.c_str()));
+}
+
+struct Probe
+{
+    std::string section;
+    std::string key;
+};
+
+// Compares every probe of one file; the default "<D>" shows where a key reads as missing.
+void ExpectSameReads(const std::string& file, const std::vector<Probe>& probes)
+{
+    const std::string path = Files().NewFile();
+    Put(path, file);
+    ProfileFile ours(path);
+    for (const Probe& p : probes)
+    {
+        SCOPED_TRACE("file <" + Escaped(file) + "> [" + Escaped(p.section) + "] " + Escaped(p.key));
+        EXPECT_EQ(Escaped(PlatformText(path, p.section, p.key, "<D>")),
+                  Escaped(ours.ReadText(p.section, p.key, "<D>")));
+        EXPECT_EQ(PlatformInt(path, p.section, p.key, 77), ours.ReadInt(p.section, p.key, 77));
+    }
+}
+
+TEST(ProfileCompat, ValuesReadAlike)
+{
+    const std::string values[] = {
+        "12abc",
+        " -5",
+        "0x10",
+        "-0x10",
+        "0X1F",
+        "0o17",
+        "0b101",
+        "0xg",
+        "2147483648",
+        "4294967295",
+        "99999999999",
+        "-2147483649",
+        "",
+        "  ",
+        "+7",
+        "- 5",
+        "abc",
+        "1 2",
+        "\"5\"",
+        "'6'",
+        "\" 5\"",
+        "\"\"",
+        "\t8\t",
+        "010",
+        "3.9",
+        "\x82\x4f\x82\x50",
+        "  abc  ",
+        "\"abc\"",
+        "'abc'",
+        "\"abc'",
+        "\"",
+        "\" abc \"",
+        " \" abc \" ",
+        "\"a\"b\"",
+        "\"abc\" x",
+        "\x0b"
+        "v\x0c",
+        "\x1a"
+        "v\x1a",
+        "\x81\x40v\x81\x40",
+        "\xb1\xb2\xb3\xdf",
+        "\x83\x4a\x83\x69 \xba\xdd",
+        "a=b",
+        "C:\\\x95\x5c\\x",
+        std::string(28, '0') + "5",
+        std::string(29, '0') + "5",
+        std::string(5000, 'x'),
+        "x" + std::string(4200, '\xb1'),
+        "\"\x01 5\"",
+        "a \0z"s,
+        " \0 x"s,
+    };
+    for (const std::string& v : values)
+        ExpectSameReads("[K]\r\nk=" + v + "\r\n", {{"K", "k"}});
+}
+
+TEST(ProfileCompat, FileLayoutsReadAlike)
+{
+    const std::pair<std::string, std::vector<Probe>> cases[] = {
+        {"[K]\r\n k = v \r\n", {{"K", "k"}, {" K ", " k "}, {"k", "K"}}},
+        {" [ K ] x\r\nk=v\r\n", {{"K", "k"}, {" K ", "k"}}},
+        {"x[K]\r\nk=v\r\n", {{"K", "k"}, {"", "x[K]"}}},
+        {"[K\r\nk=v\r\n", {{"K", "k"}, {"", "k"}, {"", "[K"}}},
+        {"[a]b]x]y\r\nk=v\r\n", {{"a", "k"}, {"a]b", "k"}, {"a]b]x", "k"}}},
+        {"[\x81]]\r\nk=v\r\n[\x83[]\r\nj=w\r\n", {{"\x81]", "k"}, {"\x83[", "j"}}},
+        {"[K]\r\n;k=v\r\n#j=w\r\n", {{"K", ";k"}, {"K", "#j"}, {"K", "k"}}},
+        {"[K]\r\nk=v\r\n[K]\r\nk=w\r\nj=x\r\n", {{"K", "k"}, {"K", "j"}}},
+        {"[K]\r\nk=v\r\nk=w\r\n", {{"K", "k"}}},
+        {"k=top\r\n[K]\r\nk=v\r\n[]\r\nm=1\r\n", {{"", "k"}, {"K", "k"}, {"", "m"}}},
+        {"[K]\nk=v\n[L]\rj=w\rm=1", {{"K", "k"}, {"L", "j"}, {"L", "m"}}},
+        {"[K]\r\nk\r\nj=\r\n=v\r\n", {{"K", "k"}, {"K", "j"}, {"K", ""}}},
+        {"[K]\r\nk=a\0z\r\nj=2\r\n"s, {{"K", "k"}, {"K", "j"}}},
+        {"[K\0]\r\nk\0=v\r\n"s, {{"K", "k"}}},
+        {"\xef\xbb\xbf[K]\r\nk=v\r\n", {{"K", "k"}}},
+        {"[Bank-A]\r\nFn01=CQ DE $M\r\n[bank-a]\r\nFn02=x\r\n[Window]\r\npos=MCAA\r\nFn12=2\r\n",
+         {{"BANK-A", "fn01"}, {"Bank-A", "Fn02"}, {"window", "POS"}, {"Window", "Fn12"}}},
+        {"", {{"K", "k"}, {"", ""}}},
+    };
+    for (const auto& c : cases)
+        ExpectSameReads(c.first, c.second);
+}
+
+TEST(ProfileCompat, DefaultsReadAlike)
+{
+    const std::string path = Files().NewFile();
+    Put(path, "[K]\r\nk=v\r\n");
+    ProfileFile ours(path);
+    for (const char* def :
+         {"", "NOCALL/1", "  def  ", "  ", "\"de f\"", "'x'", "\" x \"", "\"x", "\t a\t", "1.0"})
+    {
+        SCOPED_TRACE(def);
+        EXPECT_EQ(PlatformText(path, "K", "missing", def), ours.ReadText("K", "missing", def));
+    }
+}
+
+TEST(ProfileCompat, LongDoubleByteValuesAreCutBeforeASplitCharacter)
+{
+    // 2,500 double-byte characters: the platform here fills 4,094 bytes and leaves the 4,095th unwritten;
+    // ours ends at the last whole character.
+    std::string pairs;
+    for (int i = 0; i < 2500; ++i)
+        pairs += "\x82\xa0";
+    const std::string path = Files().NewFile();
+    Put(path, "[K]\r\nk=" + pairs + "\r\n");
+    const std::string ours = ProfileFile(path).ReadText("K", "k", "");
+    EXPECT_EQ(4094u, ours.size());
+    EXPECT_EQ(PlatformText(path, "K", "k", "").substr(0, 4094), ours);
+}
+
+// Random files made of the pieces that decide a parse, with only valid code page 932 text (the platform
+// converts the file to Unicode first, so invalid byte sequences come back changed there).
+TEST(ProfileCompat, RandomFilesReadAlike)
+{
+    const char* const pieces[] = {"[",        "]",        "=",        "\r\n", "\n",       "\r", " ",
+                                  "\t",       "\"",       "'",        "\x1a", ";",        "K",  "k",
+                                  "L",        "j",        "0x",       "-",    "7",        "12", "\xb1",
+                                  "\x82\xa0", "\x81\x5d", "\x83\x5b", "x",    "\x81\x40", "a b"};
+    const std::vector<Probe> probes = {{"K", "k"}, {"K", "j"}, {"L", "k"}, {"L", "j"}, {"", "k"}, {"k", "K"}};
+    std::mt19937 rng(1394);
+    for (int round = 0; round < 300; ++round)
+    {
+        std::string file;
+        const int n = static_cast<int>(rng() % 40);
+        for (int i = 0; i < n; ++i)
+            file += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+        ExpectSameReads(file, probes);
+        if (HasFailure())
+            break;
+    }
+}
+
+struct Write
+{
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+TEST(ProfileCompat, WrittenFilesReadLikeThePlatformsOwn)
+{
+    const std::string starts[] = {
+        "",
+        "[K]\r\nk=old\r\n",
+        "[ToolBar-Summary]\r\nBars=3\r\n\r\n[K]\r\n  k = old  \r\n;note\r\n\r\n[L]\r\nx=1\r\n",
+        "[K]\nK=old\nj",
+        "x=top\r\n[K]\r\nk=old\r\n[K]\r\nj=1\r\n",
+    };
+    const Write writes[] = {
+        {"K", "k", "new"},
+        {"K", "j", "\xba\xdd\xc6\xc1\xca"},
+        {"L", "j", "\"q\""},
+        {"M", "Fn01", "CQ DE $M"},
+        {"k", "K", "case"},
+        {"K", "m", ""},
+        {"Window", "pos", "MCAAAAAA"},
+        {" L ", " x ", "trimmed names"},
+        {"K", "k", "a\"b'"},
+    };
+    const std::vector<Probe> probes = {{"K", "k"}, {"K", "j"},        {"K", "m"},
+                                       {"L", "j"}, {"L", "x"},        {"M", "Fn01"},
+                                       {"", "x"},  {"Window", "pos"}, {"ToolBar-Summary", "Bars"}};
+    for (const std::string& start : starts)
+    {
+        SCOPED_TRACE("start <" + Escaped(start) + ">");
+        const std::string mine = Files().NewFile();
+        const std::string theirs = Files().NewFile();
+        Put(mine, start);
+        Put(theirs, start);
+        ProfileFile file(mine);
+        for (const Write& w : writes)
+        {
+            ASSERT_TRUE(file.WriteText(w.section, w.key, w.value));
+            ASSERT_TRUE(WritePrivateProfileStringA(w.section.c_str(), w.key.c_str(), w.value.c_str(),
+                                                   theirs.c_str()));
+        }
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, theirs.c_str()); // to the disk
+        for (const Probe& p : probes)
+        {
+            SCOPED_TRACE("[" + p.section + "] " + p.key);
+            const std::string expected = PlatformText(theirs, p.section, p.key, "<D>");
+            EXPECT_EQ(expected, PlatformText(mine, p.section, p.key, "<D>"));
+            EXPECT_EQ(expected, file.ReadText(p.section, p.key, "<D>"));
+        }
+    }
+}
+
+TEST(ProfileCompat, SavedSettingsReadBackThroughThePlatform)
+{
+    const std::string path = Files().NewFile();
+    ProfileFile file(path);
+    FrameState state;
+    LoadSettings(file, state);
+    state.m_strMemA[0] = "CQ \xba\xdd\xc3\xbd\xc4 DE $M"; // half-width katakana
+    state.m_strMemB[11] = "\x83\x65\x83\x58\x83\x67 \x95\x5c";
+    state.m_strMyCall = "JA1ZZZ";
+    state.m_nWpm = 27;
+    state.m_bFn12 = 1;
+    ASSERT_TRUE(SaveSettings(file, state));
+    for (int i = 0; i < kMemoriesPerBank; ++i)
+    {
+        EXPECT_EQ(state.m_strMemA[i], PlatformText(path, "Bank-A", MemoryKey(i), ""));
+        EXPECT_EQ(state.m_strMemB[i], PlatformText(path, "Bank-B", MemoryKey(i), ""));
+    }
+    EXPECT_EQ("JA1ZZZ", PlatformText(path, "Profile", "MyCallSign", ""));
+    EXPECT_EQ(27, PlatformInt(path, "Keyer", "WPM", 0));
+    EXPECT_EQ(1, PlatformInt(path, "Window", "Fn12", 0));
+    EXPECT_EQ(25, PlatformInt(path, "Keyer", "PTTDelayP", 0));
+
+    ASSERT_TRUE(WriteWeights(file, RoundWeightsForPage({1.3, 3.0})));
+    EXPECT_EQ("1.5", PlatformText(path, "Keyer", "WeightDot", ""));
+    EXPECT_EQ("3.0", PlatformText(path, "Keyer", "WeightDash", ""));
+}
+
+class HeldFile : public ::testing::Test
+{
+protected:
+    std::string m_strPath = Files().NewFile();
+    const std::string m_strBefore = "[ToolBar-Bar0]\r\nBarID=130\r\n[Keyer]\r\nWPM=25\r\n";
+
+    void SetUp() override { Put(m_strPath, m_strBefore); }
+    void ExpectOldFileWhole()
+    {
+        EXPECT_EQ(m_strBefore, Get(m_strPath));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(TemporaryPathFor(m_strPath).c_str()));
+    }
+};
+
+TEST_F(HeldFile, OpenWithoutDeleteSharingIsNotReplaced)
+{
+    // Another program reading the file without letting it be replaced.
+    HANDLE h = CreateFileA(m_strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    ProfileFile file(m_strPath);
+    EXPECT_EQ(25, file.ReadInt("Keyer", "WPM", 0)); // reading still works
+    EXPECT_FALSE(file.WriteInt("Keyer", "WPM", 30));
+    EXPECT_FALSE(SaveSettings(file, FrameState{}));
+    CloseHandle(h);
+    ExpectOldFileWhole();
+    EXPECT_TRUE(file.WriteInt("Keyer", "WPM", 30));
+    EXPECT_EQ(30, PlatformInt(m_strPath, "Keyer", "WPM", 0));
+}
+
+TEST_F(HeldFile, ReadOnlyFileIsNotReplaced)
+{
+    ASSERT_TRUE(SetFileAttributesA(m_strPath.c_str(), FILE_ATTRIBUTE_READONLY));
+    ProfileFile file(m_strPath);
+    EXPECT_FALSE(file.WriteInt("Keyer", "WPM", 30));
+    SetFileAttributesA(m_strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ExpectOldFileWhole();
+}
+
+TEST(SettingsPathWin, IsBuiltFromTheCurrentDirectory)
+{
+    char old[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, old);
+    ASSERT_TRUE(SetCurrentDirectoryA(Files().Dir().c_str()));
+    SettingsPathResult r = CurrentSettingsPath();
+    SetCurrentDirectoryA(old);
+    ASSERT_TRUE(r.bOk);
+    EXPECT_EQ(Files().Dir() + "\\ZelkL32.ini", r.strPath);
+}
+
+TEST(SettingsPathWin, ADeepDirectoryIsRefusedNotCut)
+{
+    // Directories nested until the working directory is 248 characters: one too many for the name.
+    std::string dir = Files().Dir();
+    while (dir.size() < 248)
+    {
+        const std::size_t room = 248 - dir.size() - 1;
+        const std::string part = room >= 40 ? std::string(40, 'd') : std::string(room, 'e');
+        if (part.empty())
+            break;
+        dir += "\\" + part;
+        CreateDirectoryA(dir.c_str(), nullptr);
+    }
+    char old[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, old);
+    if (dir.size() != 248 || !SetCurrentDirectoryA(dir.c_str()))
+        GTEST_SKIP() << "this system would not enter a directory of 248 characters";
+    SettingsPathResult r = CurrentSettingsPath();
+    SetCurrentDirectoryA(old);
+    EXPECT_FALSE(r.bOk);
+    EXPECT_EQ(kSettingsPathTooLongMessage, r.strMessage);
+}
+
+} // namespace
