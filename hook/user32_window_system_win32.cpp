@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 
 // The portable watchers use the window system's own numbers.
 static_assert(hookmsg::kNull == WM_NULL && hookmsg::kKeyDown == WM_KEYDOWN && hookmsg::kKeyUp == WM_KEYUP &&
@@ -45,6 +46,13 @@ WindowHandle User32WindowSystem::FindChild(WindowHandle parent, WindowHandle aft
     return W(FindWindowExA(H(parent), H(after), className, title));
 }
 
+std::string User32WindowSystem::ClassName(WindowHandle window)
+{
+    char name[64] = {};
+    int n = window ? GetClassNameA(H(window), name, sizeof name) : 0;
+    return std::string(name, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
 WindowHandle User32WindowSystem::FirstChild(WindowHandle window)
 {
     return window ? W(GetWindow(H(window), GW_CHILD)) : 0;
@@ -61,10 +69,10 @@ std::string User32WindowSystem::Text(WindowHandle window, std::size_t bufferSize
     int size = static_cast<int>(std::min(bufferSize, sizeof buffer));
     if (window == 0 || size == 0)
         return std::string();
-    int n = GetWindowTextA(H(window), buffer, size);
-    if (n <= 0)
-        return std::string();
-    return std::string(buffer, std::min(static_cast<std::size_t>(n), static_cast<std::size_t>(size - 1)));
+    // The result counts only what was converted whole; a text cut at the buffer's end may still
+    // have left bytes in it, so take what the buffer holds.
+    GetWindowTextA(H(window), buffer, size);
+    return std::string(buffer, strnlen(buffer, static_cast<std::size_t>(size - 1)));
 }
 
 WindowHandle User32WindowSystem::Focus()

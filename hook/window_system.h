@@ -25,6 +25,8 @@ public:
     // whose class and title match; a null className or title matches any.
     virtual WindowHandle FindChild(WindowHandle parent, WindowHandle after, const char* className,
                                    const char* title) = 0;
+    // The window's class name ("" when it has vanished).
+    virtual std::string ClassName(WindowHandle window) = 0;
     virtual WindowHandle FirstChild(WindowHandle window) = 0;
     virtual WindowHandle NextSibling(WindowHandle window) = 0;
     // The window's text read into a buffer of bufferSize bytes (terminator included): at most

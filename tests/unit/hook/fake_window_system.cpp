@@ -68,6 +68,12 @@ WindowHandle FakeWindowSystem::FindChild(WindowHandle parent, WindowHandle after
     return 0;
 }
 
+std::string FakeWindowSystem::ClassName(WindowHandle window)
+{
+    ++calls;
+    return Alive(window) ? At(window).className : std::string();
+}
+
 WindowHandle FakeWindowSystem::FirstChild(WindowHandle window)
 {
     ++calls;

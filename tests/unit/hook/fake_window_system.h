@@ -45,6 +45,7 @@ public:
     WindowHandle Foreground() override;
     WindowHandle FindChild(WindowHandle parent, WindowHandle after, const char* className,
                            const char* title) override;
+    std::string ClassName(WindowHandle window) override;
     WindowHandle FirstChild(WindowHandle window) override;
     WindowHandle NextSibling(WindowHandle window) override;
     std::string Text(WindowHandle window, std::size_t bufferSize) override;

@@ -343,27 +343,33 @@ TEST(Logger32Lookup, FindsTheFormOnlyWithLogger32InFront)
     EXPECT_FALSE(IsLogger32InFront(ws));
 }
 
-TEST(Logger32Lookup, CostsAtMostFiveWindowCallsPerMessage)
+TEST(Logger32Lookup, CostsAtMostFiveWindowCallsPerMessageWhileNotInFront)
 {
     struct Case
     {
         const char* name;
         bool logger;
-        bool inFront;
+        const char* frontClass; // nullptr: Logger32 in front
         long maxCalls;
     };
-    for (const Case& c : {Case{"no Logger32", false, false, 2}, Case{"Logger32 behind", true, false, 2},
-                          Case{"Logger32 in front", true, true, 5}})
+    const Case cases[] = {
+        {"no Logger32", false, "Notepad", 2},
+        {"Logger32 behind", true, "Notepad", 2},
+        {"Logger32 behind another program of its class", true, "ThunderRT6MDIForm", 3},
+        {"nothing in front", true, "", 1},
+        {"Logger32 in front", true, nullptr, 6},
+    };
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         FakeWindowSystem ws;
-        WindowHandle other = ws.Add(0, "Notepad", "memo");
+        WindowHandle other = ws.Add(0, c.frontClass ? c.frontClass : "Notepad", "memo");
         if (c.logger)
             BuildLogger32(ws);
-        if (!c.inFront)
-            ws.foreground = other;
+        if (c.frontClass)
+            ws.foreground = *c.frontClass ? other : 0;
         ws.calls = 0;
-        EXPECT_EQ(c.inFront, IsLogger32InFront(ws));
+        EXPECT_EQ(c.frontClass == nullptr, IsLogger32InFront(ws));
         EXPECT_LE(ws.calls, c.maxCalls);
     }
 }

@@ -298,6 +298,22 @@ TEST_F(HookAcrossProcesses, LongCallSignIsCutTo31Bytes)
     EXPECT_EQ("JA1ABCDEFGHIJKLMNOPQRSTUVWXYZ01", Record()[Call]);
 }
 
+TEST_F(HookAcrossProcesses, DoubleByteTextIsNeverSplitAtTheBufferEnd)
+{
+    // "JA1" and 14 double-byte characters: the 31st byte would be the lead byte of the 15th.
+    std::string call = "JA1";
+    for (int i = 0; i < 14; ++i)
+        call += "\x93\xfa";                         // 日
+    SetText(kCallBox, (call + "\x96\x7b").c_str()); // 本
+    SetText(kRstBox, "55555555555555\x8c\xea");     // 14 bytes and 語
+    SetText(kField4Box, "\xb1\xb2\xb3");            // half-width katakana, one byte each
+    Send(WM_KEYDOWN, 'Q', kCallBox);
+    ASSERT_EQ(1u, g_records.size());
+    EXPECT_EQ(call, Record()[Call]);
+    EXPECT_EQ("55555555555555", Record()[Rst]);
+    EXPECT_EQ("\xb1\xb2\xb3", Record()[Field4]);
+}
+
 TEST_F(HookAcrossProcesses, AnotherForegroundWindowMeansNoRecordsAndNoTakenKeys)
 {
     ASSERT_TRUE(Front(1));
