@@ -97,6 +97,17 @@ extern "C"
         return static_cast<int>(text.size());
     }
 
+    // Copies the last CommandReport the keyer received (8 bytes); returns how many it received.
+    int __stdcall morvikEmuLastCommand(int nKeyer, unsigned char* pReport)
+    {
+        if (KeyerIndex(nKeyer) < 0 || !pReport)
+            return -1;
+        const std::vector<CommandReport> commands = g_keyer->Commands(nKeyer);
+        if (!commands.empty())
+            std::memcpy(pReport, commands.back().data(), commands.back().size());
+        return static_cast<int>(commands.size());
+    }
+
     // Keyed characters so far, and the keyed span in ms from the first start to the last end.
     int __stdcall morvikEmuKeyedSpan(int nKeyer, int* pnCount, int* pnSpanMs)
     {

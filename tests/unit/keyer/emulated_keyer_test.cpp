@@ -100,7 +100,9 @@ TEST_F(EmulatedKeyerTest, KeysTextInOrderWithoutGaps)
         EXPECT_EQ(keyed[i].nEndUs - keyed[i].nStartUs,
                   EmulatedKeyer::CodeHalfUnits(keyed[i].byCode, 2, 6) * 24 * 1000LL);
         if (i > 0)
+        {
             EXPECT_EQ(keyed[i].nStartUs, keyed[i - 1].nEndUs); // never ran dry
+        }
     }
     EXPECT_EQ(morvikIsTxBusy(m_nId), 0);
     EXPECT_EQ(m_notices.back(), std::make_pair(0, 0));

@@ -1,0 +1,270 @@
+// The Windows device layer for real, with a named pipe standing in for the keyer's handle (no HID
+// device can be attached here): reports written and read, a blocked read cancelled from another
+// thread, the far end going away, and the whole library over it with KeyerNotify to a window.
+#include "keyer/hid_port_win32.h"
+#include "keyer/keyer_library.h"
+#include "keyer/keyer_platform_win32.h"
+#include "morvik_loader_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<unsigned char>;
+
+std::string PipeName(int n)
+{
+    return "\\\\.\\pipe\\zelk_keyer_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(n);
+}
+
+// The keyer's end of a pipe: every instance a client opens is one of the keyer's handles.
+class PipeKeyer
+{
+public:
+    explicit PipeKeyer(int n, int nInstances = 1) : m_name(PipeName(n))
+    {
+        for (int i = 0; i < nInstances; ++i)
+            m_servers.push_back(CreateNamedPipeA(m_name.c_str(), PIPE_ACCESS_DUPLEX,
+                                                 PIPE_TYPE_BYTE | PIPE_WAIT, nInstances, 4096, 4096, 0,
+                                                 nullptr));
+    }
+    ~PipeKeyer() { Disconnect(); }
+
+    const std::string& Name() const { return m_name; }
+    bool Valid() const
+    {
+        for (HANDLE h : m_servers)
+            if (h == INVALID_HANDLE_VALUE)
+                return false;
+        return !m_servers.empty();
+    }
+
+    // Sends a StatusReport on every instance (the reader is on one of them).
+    void Send(const Bytes& report)
+    {
+        for (HANDLE h : m_servers)
+        {
+            DWORD n = 0;
+            WriteFile(h, report.data(), static_cast<DWORD>(report.size()), &n, nullptr);
+        }
+    }
+
+    // The bytes waiting on any instance (what the library wrote).
+    Bytes Received()
+    {
+        Bytes all;
+        for (HANDLE h : m_servers)
+        {
+            DWORD nAvail = 0;
+            if (!PeekNamedPipe(h, nullptr, 0, nullptr, &nAvail, nullptr) || nAvail == 0)
+                continue;
+            Bytes b(nAvail);
+            DWORD n = 0;
+            ReadFile(h, b.data(), nAvail, &n, nullptr);
+            all.insert(all.end(), b.begin(), b.begin() + n);
+        }
+        return all;
+    }
+
+    void Disconnect()
+    {
+        for (HANDLE& h : m_servers)
+        {
+            if (h != INVALID_HANDLE_VALUE)
+                CloseHandle(h);
+            h = INVALID_HANDLE_VALUE;
+        }
+    }
+
+private:
+    std::string m_name;
+    std::vector<HANDLE> m_servers;
+};
+
+HANDLE OpenClient(const std::string& name)
+{
+    return CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+Bytes Status(int nQueue, int nSeq = 0, int nCode = 0)
+{
+    Bytes r(9, 0);
+    r[5] = static_cast<unsigned char>(nSeq);
+    r[6] = static_cast<unsigned char>(nCode);
+    r[8] = static_cast<unsigned char>(nQueue << 4);
+    return r;
+}
+
+// A pipe has no device strings: this one lends it a keyer's, so no message box stops the test.
+class NamedStream : public HidStream
+{
+public:
+    explicit NamedStream(std::shared_ptr<HidStream> inner) : m_inner(std::move(inner)) {}
+    int InputReportLength() const override { return m_inner->InputReportLength(); }
+    int OutputReportLength() const override { return m_inner->OutputReportLength(); }
+    std::u16string ProductString() override { return u"MORVIK Keyer 2.3"; }
+    std::u16string ManufacturerString() override { return u"JE"; }
+    bool Write(const unsigned char* data, size_t length) override { return m_inner->Write(data, length); }
+    bool Read(unsigned char* data, size_t length) override { return m_inner->Read(data, length); }
+    void CancelRead() override { m_inner->CancelRead(); }
+
+private:
+    std::shared_ptr<HidStream> m_inner;
+};
+
+// A HidPort whose one keyer is a pipe.
+class PipePort : public HidPort
+{
+public:
+    explicit PipePort(std::string name) : m_name(std::move(name)) {}
+    std::vector<HidDeviceInfo> ListDevices() override { return {{m_name, 0x0BFE, 0x0E00}}; }
+    std::shared_ptr<HidStream> Open(const std::string& path) override
+    {
+        HANDLE h = OpenClient(path);
+        if (h == INVALID_HANDLE_VALUE)
+            return nullptr;
+        return std::make_shared<NamedStream>(WrapDeviceHandle(h, 9, 9));
+    }
+
+private:
+    std::string m_name;
+};
+} // namespace
+
+TEST(HidPortPipe, WritesAndReadsOneReportEach)
+{
+    PipeKeyer keyer(1);
+    ASSERT_TRUE(keyer.Valid());
+    HANDLE h = OpenClient(keyer.Name());
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    std::shared_ptr<HidStream> stream = WrapDeviceHandle(h, 9, 9);
+    const Bytes command{0, 0x05, 0x60, 0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(stream->Write(command.data(), command.size()));
+    EXPECT_EQ(keyer.Received(), command);
+    keyer.Send(Status(3, 1, 0x40));
+    Bytes in(9, 0xEE);
+    EXPECT_TRUE(stream->Read(in.data(), in.size()));
+    EXPECT_EQ(in, Status(3, 1, 0x40));
+}
+
+TEST(HidPortPipe, BlockedReadIsCancelledFromAnotherThread)
+{
+    for (int i = 0; i < 10; ++i)
+    {
+        SCOPED_TRACE(i);
+        PipeKeyer keyer(2);
+        HANDLE h = OpenClient(keyer.Name());
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        std::shared_ptr<HidStream> stream = WrapDeviceHandle(h, 9, 9);
+        bool bResult = true;
+        std::thread reader(
+            [&]
+            {
+                Bytes in(9);
+                bResult = stream->Read(in.data(), in.size());
+            });
+        Sleep(i % 2 ? 20 : 0); // sometimes the cancel comes before the read has begun
+        const LARGE_INTEGER start = Now();
+        stream->CancelRead();
+        reader.join();
+        EXPECT_FALSE(bResult);
+        EXPECT_LT(MillisecondsSince(start), 2000.0);
+        Bytes in(9);
+        EXPECT_FALSE(stream->Read(in.data(), in.size())); // a cancelled stream stays cancelled
+    }
+}
+
+TEST(HidPortPipe, FarEndGoneFailsReadsAndWrites)
+{
+    PipeKeyer keyer(3);
+    HANDLE h = OpenClient(keyer.Name());
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    std::shared_ptr<HidStream> stream = WrapDeviceHandle(h, 9, 9);
+    bool bResult = true;
+    std::thread reader(
+        [&]
+        {
+            Bytes in(9);
+            bResult = stream->Read(in.data(), in.size());
+        });
+    Sleep(20);
+    keyer.Disconnect();
+    reader.join();
+    EXPECT_FALSE(bResult);
+    const Bytes command{0, 0x34, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(stream->Write(command.data(), command.size()));
+}
+
+namespace
+{
+UINT g_uKeyerNotify = 0;
+std::vector<std::pair<WPARAM, LPARAM>> g_notices;
+
+LRESULT CALLBACK NoticeWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == g_uKeyerNotify && uMsg != 0)
+    {
+        g_notices.push_back({wParam, lParam});
+        return 0;
+    }
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+template <typename Done> bool PumpUntil(Done done, int timeoutMs)
+{
+    const LARGE_INTEGER start = Now();
+    while (!done())
+    {
+        if (MillisecondsSince(start) > timeoutMs)
+            return false;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    return true;
+}
+} // namespace
+
+TEST(HidPortPipe, LibraryOverThePipeNotifiesAWindowAndClosesQuickly)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = NoticeWndProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ZelkPipeKeyerWindow";
+    RegisterClassA(&wc);
+    HWND hWnd = CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                              wc.hInstance, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    g_uKeyerNotify = RegisterWindowMessageA("MORVIK.DLL");
+
+    PipeKeyer keyer(4, 2); // a write handle and a read handle
+    PipePort port(keyer.Name());
+    WinKeyerPlatform platform;
+    {
+        KeyerLibrary library(port, platform);
+        const int nId = library.Open();
+        ASSERT_EQ(nId, 0);
+        EXPECT_EQ(library.GetVersion(nId), 23);
+        ASSERT_EQ(library.SetCallbackWindow(nId, hWnd), 0);
+        keyer.Send(Status(2));
+        ASSERT_TRUE(PumpUntil([] { return !g_notices.empty(); }, 5000));
+        EXPECT_EQ(g_notices.back(), std::make_pair(WPARAM(0), LPARAM(2)));
+        EXPECT_EQ(library.IsTxBusy(nId), 2);
+        EXPECT_EQ(library.PutCode(nId, 0x60), 0);
+        Sleep(50); // the reader is back in its read
+        const LARGE_INTEGER start = Now();
+        EXPECT_EQ(library.Close(nId), 0);
+        EXPECT_LT(MillisecondsSince(start), 2000.0);
+        // The open's cancel, the code, the close's cancel, each as a 9-byte output report.
+        const Bytes received = keyer.Received();
+        const Bytes expected{0, 0x34, 0, 0, 0, 0,    0, 0, 0, 0, 0x05, 0x60, 0, 0,
+                             0, 0,    0, 0, 0, 0x34, 0, 0, 0, 0, 0,    0,    0};
+        EXPECT_EQ(received, expected);
+    }
+    DestroyWindow(hWnd);
+}

@@ -1,0 +1,247 @@
+// The emulated morvik.dll loaded by name as the program loads the real one: settings reports,
+// text keyed in order with KeyerNotify pacing to a real window, paddle echo, close while the
+// reader waits, unplugging.
+#include "keyer/morse_table.h"
+#include "morvik_loader_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Notice
+{
+    UINT uMsg;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+using EmuPaddle = int(__stdcall*)(int, int);
+using EmuKeyer = int(__stdcall*)(int);
+using EmuKeyedText = int(__stdcall*)(int, char*, int);
+using EmuLastCommand = int(__stdcall*)(int, unsigned char*);
+
+MorvikLibrary g_lib;
+UINT g_uKeyerNotify = 0;
+int g_nId = -1;
+std::vector<Notice> g_notices;
+std::string g_strPending;
+
+// What the program's window does: hand over one more character while fewer than three wait.
+LRESULT CALLBACK KeyerWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == g_uKeyerNotify && g_uKeyerNotify != 0)
+    {
+        g_notices.push_back({uMsg, wParam, lParam});
+        if (lParam < 3 && !g_strPending.empty())
+        {
+            g_lib.morvikPutChar(g_nId, static_cast<unsigned char>(g_strPending[0]));
+            g_strPending.erase(0, 1);
+        }
+        return 0;
+    }
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+HWND MakeWindow()
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = KeyerWndProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ZelkKeyerTestWindow";
+    RegisterClassA(&wc);
+    return CreateWindowA(wc.lpszClassName, "keyer test", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                         nullptr, wc.hInstance, nullptr);
+}
+
+// Runs the window's messages until done() holds or timeoutMs passes.
+template <typename Done> bool PumpUntil(Done done, int timeoutMs)
+{
+    const LARGE_INTEGER start = Now();
+    while (!done())
+    {
+        if (MillisecondsSince(start) > timeoutMs)
+            return false;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    return true;
+}
+
+std::string KeyedText()
+{
+    char buffer[1024];
+    g_lib.Extra<EmuKeyedText>("morvikEmuKeyedText")(0, buffer, sizeof buffer);
+    return buffer;
+}
+
+long FileSize(const char* name)
+{
+    FILE* f = std::fopen(name, "rb");
+    if (!f)
+        return -1;
+    std::fseek(f, 0, SEEK_END);
+    const long n = std::ftell(f);
+    std::fclose(f);
+    return n;
+}
+
+class EmulatedMorvik : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(g_lib.Load()) << GetLastError();
+        g_uKeyerNotify = RegisterWindowMessageA("MORVIK.DLL");
+        s_hWnd = MakeWindow();
+    }
+    static void TearDownTestSuite()
+    {
+        DestroyWindow(s_hWnd);
+        g_lib.Unload();
+    }
+    static HWND s_hWnd;
+};
+HWND EmulatedMorvik::s_hWnd = nullptr;
+} // namespace
+
+TEST_F(EmulatedMorvik, OpensAndTakesItsSettings)
+{
+    ASSERT_EQ(g_lib.nBound, 18);
+    g_nId = g_lib.morvikOpen(0);
+    ASSERT_EQ(g_nId, 0);
+    EXPECT_EQ(g_lib.morvikOpen(0), -1); // one keyer, already held
+    EXPECT_EQ(g_lib.morvikGetVersion(g_nId), 23);
+    auto lastCommand = g_lib.Extra<EmuLastCommand>("morvikEmuLastCommand");
+    ASSERT_NE(lastCommand, nullptr);
+    unsigned char report[8] = {};
+    struct Case
+    {
+        const char* name;
+        int result;
+        std::vector<unsigned char> last;
+    };
+    const Case cases[] = {
+        {"SetWPM 50", g_lib.morvikSetWPM(g_nId, 50), {0, 0x24, 12, 0, 0, 0, 0, 0}},
+        {"SetWeight 2 6", g_lib.morvikSetWeight(g_nId, 2, 6), {0, 0x20, 12, 2, 6, 2, 7, 0}},
+        {"SetPTTParam 25 200", g_lib.morvikSetPTTParam(g_nId, 25, 200), {0, 0x22, 25, 200, 0, 0, 0, 0}},
+        {"SetPaddle 1", g_lib.morvikSetPaddle(g_nId, 1), {0, 0x26, 0, 0, 1, 0, 0, 0}},
+        {"SetSideTone 5", g_lib.morvikSetSideTone(g_nId, 5), {0, 0x20, 12, 2, 6, 2, 5, 0}},
+        {"SetPTT 1", g_lib.morvikSetPTT(g_nId, 1), {0, 0x35, 0, 1, 0, 0, 0, 0}},
+        {"WriteData 0 FF", g_lib.morvikWriteData(g_nId, 0, 0xFF), {0, 0x01, 0xFF, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.result, 0);
+    }
+    // The calls ran in order when the table was built; the last report is the last call's.
+    EXPECT_GT(lastCommand(0, report), 0);
+    EXPECT_EQ(std::vector<unsigned char>(report, report + 8), cases[6].last);
+    EXPECT_EQ(g_lib.morvikSetSideTone(g_nId, 5), 0);
+    lastCommand(0, report);
+    EXPECT_EQ(std::vector<unsigned char>(report, report + 8), cases[4].last);
+    EXPECT_EQ(g_lib.morvikGetWPM(g_nId), 50);
+    EXPECT_EQ(g_lib.morvikReadData(g_nId, 0), 255);
+    EXPECT_EQ(g_lib.morvikSetWPM(g_nId, 51), -1);
+    EXPECT_EQ(g_lib.morvikSetCallbackWindow(g_nId, nullptr), -1);
+}
+
+TEST_F(EmulatedMorvik, CloseWhileTheReaderWaitsIsQuick)
+{
+    ASSERT_EQ(g_nId, 0);
+    Sleep(50); // the reader is blocked in its read by now
+    const LARGE_INTEGER start = Now();
+    EXPECT_EQ(g_lib.morvikClose(g_nId), 0);
+    EXPECT_LT(MillisecondsSince(start), 2000.0);
+    EXPECT_EQ(g_lib.morvikGetWPM(g_nId), -1);
+    g_nId = g_lib.morvikOpen(0);
+    ASSERT_EQ(g_nId, 0);
+    EXPECT_EQ(g_lib.morvikGetWPM(g_nId), 20); // a new interface: settings from the start
+    EXPECT_EQ(g_lib.morvikSetWPM(g_nId, 50), 0);
+}
+
+TEST_F(EmulatedMorvik, KeysTextInOrderPacedByKeyerNotify)
+{
+    ASSERT_EQ(g_nId, 0);
+    const long nLogBefore = FileSize("morvik_emulated.log");
+    ASSERT_EQ(g_lib.morvikSetCallbackWindow(g_nId, s_hWnd), 0);
+    const std::string text = "CQ CQ DE JA1ZLK JA1ZLK K";
+    const size_t nKeyedBefore = KeyedText().size();
+    g_notices.clear();
+    g_strPending = text;
+    for (int i = 0; i < 3; ++i)
+    {
+        g_lib.morvikPutChar(g_nId, static_cast<unsigned char>(g_strPending[0]));
+        g_strPending.erase(0, 1);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return KeyedText().size() >= nKeyedBefore + text.size(); }, 30000))
+        << KeyedText();
+    EXPECT_EQ(KeyedText().substr(nKeyedBefore), text);
+    ASSERT_TRUE(PumpUntil([] { return !g_notices.empty() && g_notices.back().lParam == 0; }, 2000));
+    for (const Notice& n : g_notices)
+    {
+        EXPECT_EQ(n.uMsg, g_uKeyerNotify);
+        EXPECT_EQ(n.wParam, 0u);
+        EXPECT_GE(n.lParam, 0);
+        EXPECT_LE(n.lParam, 14);
+    }
+    EXPECT_GE(g_notices.size(), text.size());
+    EXPECT_EQ(g_lib.morvikIsTxBusy(g_nId), 0);
+    EXPECT_GT(FileSize("morvik_emulated.log"), nLogBefore);
+}
+
+TEST_F(EmulatedMorvik, PaddleCharactersArriveAsCodes)
+{
+    ASSERT_EQ(g_nId, 0);
+    auto paddle = g_lib.Extra<EmuPaddle>("morvikEmuPaddle");
+    auto release = g_lib.Extra<EmuKeyer>("morvikEmuPaddleRelease");
+    ASSERT_TRUE(paddle && release);
+    g_notices.clear();
+    for (char c : std::string("5NN"))
+    {
+        const unsigned char code = MorseCodeOf(static_cast<unsigned char>(c));
+        const size_t nBefore = g_notices.size();
+        paddle(0, code);
+        ASSERT_TRUE(PumpUntil([&] { return g_notices.size() > nBefore; }, 2000)) << c;
+        EXPECT_EQ(g_notices.back().wParam, code) << c;
+        EXPECT_EQ(g_notices.back().lParam, 15);
+    }
+    EXPECT_EQ(g_lib.morvikIsTxBusy(g_nId), 15);
+    release(0);
+    ASSERT_TRUE(PumpUntil([] { return g_notices.back().lParam == 0; }, 2000));
+    EXPECT_EQ(g_notices.back().wParam, 0u);
+}
+
+TEST_F(EmulatedMorvik, UnpluggedWhileSending)
+{
+    ASSERT_EQ(g_nId, 0);
+    auto unplug = g_lib.Extra<EmuKeyer>("morvikEmuUnplug");
+    ASSERT_NE(unplug, nullptr);
+    g_strPending = "TEST TEST TEST";
+    g_lib.morvikPutChar(g_nId, 'V');
+    ASSERT_TRUE(PumpUntil([] { return g_lib.morvikIsTxBusy(g_nId) >= 2; }, 2000));
+    unplug(0);
+    PumpUntil([] { return false; }, 200);
+    const size_t nNotices = g_notices.size();
+    const int nQueue = g_lib.morvikIsTxBusy(g_nId);
+    EXPECT_EQ(g_lib.morvikPutCode(g_nId, 0x40), -1);
+    EXPECT_EQ(g_lib.morvikTxCancel(g_nId), -1);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(g_notices.size(), nNotices); // no notification for the unplugging
+    EXPECT_EQ(g_lib.morvikIsTxBusy(g_nId), nQueue);
+    EXPECT_EQ(g_lib.morvikGetWPM(g_nId), 50);
+    const LARGE_INTEGER start = Now();
+    EXPECT_EQ(g_lib.morvikClose(g_nId), 0);
+    EXPECT_LT(MillisecondsSince(start), 2000.0);
+    EXPECT_EQ(g_lib.morvikIsTxBusy(g_nId), -1);
+    EXPECT_EQ(g_lib.morvikOpen(0), -1);
+}
