@@ -136,6 +136,22 @@ TEST_F(CwCoreTest, AbsentEntryPointsAreNeverCalled)
     EXPECT_EQ("[AR]", state.m_strPending);
     EXPECT_EQ("CQ [AR] ", host.logText);
     EXPECT_TRUE(keyer.keyed.empty() && keyer.queue.empty());
+
+    // Every other keyer call site too: the state still changes.
+    state.m_bPttCqMachine = 1;
+    bare.StopSending();
+    bare.SpeedUp();
+    bare.OnCopyData(0, kCqMachineStartRecord, std::char_traits<char>::length(kCqMachineStartRecord));
+    host.cqMachine = CqMachineState::Idle;
+    bare.OnTimer(kTimerCqMachine);
+    EXPECT_EQ("", state.m_strPending);
+    EXPECT_EQ(21, state.m_nWpm);
+    EXPECT_EQ(0, state.m_bCqMachineWatch);
+    for (const std::string& call : trace)
+    {
+        for (const char* keyerCall : {"char", "code", "cancel", "wpm", "data"})
+            EXPECT_NE(0u, call.rfind(keyerCall, 0)) << call;
+    }
 }
 
 // ---- Pressing a memory ----
