@@ -11,6 +11,10 @@ enum class FileReadResult
     Failed,  // it exists but could not be read: writers must not replace it
 };
 
+// A settings file is a few kilobytes; anything larger than this is not read at all (and so never
+// replaced), rather than exhausting the memory.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
+
 FileReadResult ReadWholeFile(const std::string& path, std::string& bytes);
 
 // Writes bytes to a temporary file in the same directory, forces it to the disk, then puts it in place

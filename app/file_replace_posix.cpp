@@ -59,6 +59,12 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& bytes)
         if (n == 0)
             break;
         bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > kMaxFileBytes)
+        {
+            close(fd);
+            bytes.clear();
+            return FileReadResult::Failed;
+        }
     }
     close(fd);
     return FileReadResult::Ok;
@@ -71,6 +77,7 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes)
     struct stat old;
     if (stat(path.c_str(), &old) == 0)
         mode = old.st_mode & 07777;
+    unlink(temp.c_str()); // a leftover of a crash, whatever its rights
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0)
         return false;

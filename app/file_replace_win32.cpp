@@ -70,6 +70,11 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& bytes)
         if (n == 0)
             break;
         bytes.append(buffer, n);
+        if (bytes.size() > kMaxFileBytes)
+        {
+            bytes.clear();
+            return FileReadResult::Failed;
+        }
     }
     return FileReadResult::Ok;
 }
@@ -81,6 +86,9 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return false;
     const std::string temp = TemporaryPathFor(path);
+    // A leftover of a crash, perhaps read-only or hidden, would make CREATE_ALWAYS fail.
+    SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(temp.c_str());
     FileHandle file(
         CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid())

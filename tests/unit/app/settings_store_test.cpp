@@ -374,6 +374,23 @@ TEST_F(SettingsFile, AWriteIntoAMissingDirectoryFailsCleanly)
     EXPECT_EQ("0", nowhere.ReadText("Keyer", "0", "0"));
 }
 
+TEST_F(SettingsFile, AnOversizedFileIsNeitherReadNorReplaced)
+{
+    const std::string huge = "[Keyer]\r\nWPM=33\r\n;" + std::string(kMaxFileBytes, 'x') + "\r\n";
+    WriteBytesTo(m_strPath, huge);
+    EXPECT_EQ(20, Loaded().m_nWpm);
+    EXPECT_FALSE(SaveSettings(m_file, FrameState{}));
+    EXPECT_EQ(huge.size(), std::filesystem::file_size(m_strPath));
+}
+
+TEST_F(SettingsFile, ALeftoverTemporaryFileDoesNotStopWrites)
+{
+    WriteBytesTo(TemporaryPathFor(m_strPath), "[Keyer]\r\nWPM=5\r\n");
+    ASSERT_TRUE(m_file.WriteInt("Keyer", "WPM", 40));
+    EXPECT_EQ("[Keyer]\r\nWPM=40\r\n", ReadBytesOf(m_strPath));
+    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(m_strPath)));
+}
+
 TEST_F(SettingsFile, NoTemporaryFileIsLeftBehind)
 {
     ASSERT_TRUE(SaveSettings(m_file, Loaded()));

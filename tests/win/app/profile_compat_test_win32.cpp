@@ -384,6 +384,17 @@ TEST_F(HeldFile, ReadOnlyFileIsNotReplaced)
     ExpectOldFileWhole();
 }
 
+TEST_F(HeldFile, AReadOnlyLeftoverTemporaryFileIsCleared)
+{
+    const std::string temp = TemporaryPathFor(m_strPath);
+    Put(temp, "stale");
+    ASSERT_TRUE(SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    ProfileFile file(m_strPath);
+    EXPECT_TRUE(file.WriteInt("Keyer", "WPM", 30));
+    EXPECT_EQ(30, PlatformInt(m_strPath, "Keyer", "WPM", 0));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(temp.c_str()));
+}
+
 TEST(SettingsPathWin, IsBuiltFromTheCurrentDirectory)
 {
     char old[MAX_PATH];
