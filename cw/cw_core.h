@@ -46,6 +46,12 @@ long ReadLoggerFocusCode(const std::string& field);
 // The record the outside CQ machine sends to start the watch.
 constexpr const char* kCqMachineStartRecord = "|a|a|a|a|a|a|a|a|a|a|a|9|";
 
+// PTT of the outside CQ machine: data port 0 of interface 0, the slot of our single keyer.
+constexpr int kCqMachineInterface = 0;
+constexpr int kCqMachinePttPort = 0;
+constexpr int kPttKeyed = 0xFD;
+constexpr int kPttReleased = 0xFF;
+
 // Keyer queue value meaning the operator is keying with the paddle.
 constexpr int kPaddleState = 15;
 // An element is handed over only while the keyer holds fewer than this many characters.

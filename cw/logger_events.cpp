@@ -10,10 +10,6 @@
 namespace
 {
 
-const int kCqMachineInterface = 0;
-const int kCqMachinePttPort = 0;
-const int kPttKeyed = 0xFD;
-
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';

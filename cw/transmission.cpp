@@ -13,11 +13,6 @@ const unsigned char kWabunEndCode = 20;    // [ﾗﾀ]
 const int kFirstDigitIndex = 55;           // with the Kana lock on, letters and ( + = are skipped
 const int kLastLatinIndex = 75;            // beyond this only the katakana
 
-// PTT of the outside CQ machine on data port 0 of interface 0, the slot of our single keyer.
-const int kCqMachineInterface = 0;
-const int kCqMachinePttPort = 0;
-const int kPttReleased = 0xFF;
-
 } // namespace
 
 void CwCore::OnKeyerNotify(std::uintptr_t wParam, std::intptr_t lParam)
