@@ -108,15 +108,16 @@ extern "C"
         return static_cast<int>(commands.size());
     }
 
-    // Keyed characters so far, and the keyed span in ms from the first start to the last end.
-    int __stdcall morvikEmuKeyedSpan(int nKeyer, int* pnCount, int* pnSpanMs)
+    // Characters keyed from index nFrom on: their count, and their span in microseconds from the first
+    // one's start to the last one's end (gap included).
+    int __stdcall morvikEmuKeyedSpan(int nKeyer, int nFrom, int* pnCount, int* pnSpanUs)
     {
-        if (KeyerIndex(nKeyer) < 0 || !pnCount || !pnSpanMs)
+        if (KeyerIndex(nKeyer) < 0 || nFrom < 0 || !pnCount || !pnSpanUs)
             return -1;
         const std::vector<KeyedCharacter> keyed = g_keyer->Keyed(nKeyer);
-        *pnCount = static_cast<int>(keyed.size());
-        *pnSpanMs =
-            keyed.empty() ? 0 : static_cast<int>((keyed.back().nEndUs - keyed.front().nStartUs) / 1000);
+        const size_t nFirst = static_cast<size_t>(nFrom);
+        *pnCount = keyed.size() > nFirst ? static_cast<int>(keyed.size() - nFirst) : 0;
+        *pnSpanUs = *pnCount ? static_cast<int>(keyed.back().nEndUs - keyed[nFirst].nStartUs) : 0;
         return 0;
     }
 }

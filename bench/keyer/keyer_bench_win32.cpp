@@ -1,0 +1,228 @@
+// Figures of the keyer library under Wine:
+//  - keying continuity: the emulated morvik.dll fed through the exports the way the program feeds
+//    it (one character per KeyerNotify while fewer than three wait); the keyed span of a text
+//    against its ideal Morse duration at that speed and weights (target: at most 1.01);
+//  - close latency: morvikClose while the reader is blocked in its read (target: under 50 ms),
+//    through the emulated morvik.dll and through the Windows device layer over a pipe.
+// Exit code 0 when everything could be measured; the figures themselves are not judged here.
+#include "keyer/hid_port_win32.h"
+#include "keyer/keyer_library.h"
+#include "keyer/keyer_platform_win32.h"
+#include "keyer/morse_table.h"
+#include "tests/win/keyer/morvik_loader_win32.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+using EmuKeyedSpan = int(__stdcall*)(int, int, int*, int*);
+
+MorvikLibrary g_lib;
+UINT g_uKeyerNotify = 0;
+int g_nId = -1;
+std::string g_strPending;
+
+LRESULT CALLBACK KeyerWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == g_uKeyerNotify && uMsg != 0)
+    {
+        if (lParam < 3 && !g_strPending.empty())
+        {
+            g_lib.morvikPutChar(g_nId, static_cast<unsigned char>(g_strPending[0]));
+            g_strPending.erase(0, 1);
+        }
+        return 0;
+    }
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+HWND MakeWindow()
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = KeyerWndProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ZelkKeyerBenchWindow";
+    RegisterClassA(&wc);
+    return CreateWindowA(wc.lpszClassName, "keyer bench", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                         nullptr, wc.hInstance, nullptr);
+}
+
+template <typename Done> bool PumpUntil(Done done, int timeoutMs)
+{
+    const LARGE_INTEGER start = Now();
+    while (!done())
+    {
+        if (MillisecondsSince(start) > timeoutMs)
+            return false;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
+    }
+    return true;
+}
+
+// Ideal duration in dot units with the default weights: dot 1, dash 3, one unit between
+// elements, three between characters, seven between words.
+int IdealUnits(const std::string& text)
+{
+    int nUnits = 0;
+    for (char c : text)
+    {
+        const unsigned char code = MorseCodeOf(static_cast<unsigned char>(c));
+        const int nElements = MorseElementCount(code);
+        if (nElements == 0)
+        {
+            nUnits += 4; // the word gap beyond the character gap before it
+            continue;
+        }
+        for (int i = 0; i < nElements; ++i)
+            nUnits += ((code >> (7 - i)) & 1 ? 3 : 1) + 1;
+        nUnits += 2;
+    }
+    return nUnits;
+}
+
+bool MeasureContinuity(int nWpm, const std::string& text)
+{
+    auto keyedSpan = g_lib.Extra<EmuKeyedSpan>("morvikEmuKeyedSpan");
+    int nBefore = 0, nSpan = 0;
+    if (!keyedSpan || keyedSpan(0, 0, &nBefore, &nSpan) != 0)
+        return false;
+    if (g_lib.morvikSetWPM(g_nId, nWpm) != 0 || g_lib.morvikSetWeight(g_nId, 2, 6) != 0)
+        return false;
+    g_strPending = text;
+    for (int i = 0; i < 3; ++i)
+    {
+        g_lib.morvikPutChar(g_nId, static_cast<unsigned char>(g_strPending[0]));
+        g_strPending.erase(0, 1);
+    }
+    int nCount = 0;
+    const int nTimeout = static_cast<int>(IdealUnits(text) * 1200.0 / nWpm) * 3 + 5000;
+    if (!PumpUntil(
+            [&]
+            {
+                keyedSpan(0, nBefore, &nCount, &nSpan);
+                return nCount >= static_cast<int>(text.size());
+            },
+            nTimeout))
+        return false;
+    const double ideal = IdealUnits(text) * 1200.0 / nWpm;
+    const double keyed = nSpan / 1000.0;
+    std::printf("keying continuity at %d WPM: %zu characters, keyed %.1f ms, ideal %.1f ms, ratio %.4f "
+                "(target <= 1.01)\n",
+                nWpm, text.size(), keyed, ideal, keyed / ideal);
+    return true;
+}
+
+void PrintLatency(const char* what, std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    std::printf("close latency, %s: median %.2f ms, max %.2f ms over %zu closes (target < 50 ms)\n", what,
+                ms[ms.size() / 2], ms.back(), ms.size());
+}
+
+bool MeasureEmulatedClose(HWND hWnd)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < 20; ++i)
+    {
+        const int nId = g_lib.morvikOpen(0);
+        if (nId < 0 || g_lib.morvikSetCallbackWindow(nId, hWnd) != 0)
+            return false;
+        PumpUntil([] { return false; }, 30); // the reader is blocked in its read by now
+        const LARGE_INTEGER start = Now();
+        g_lib.morvikClose(nId);
+        ms.push_back(MillisecondsSince(start));
+    }
+    PrintLatency("emulated morvik.dll", ms);
+    return true;
+}
+
+// The Windows device layer with a pipe for the keyer's two handles.
+class PipePort : public HidPort
+{
+public:
+    explicit PipePort(std::string name) : m_name(std::move(name)) {}
+    std::vector<HidDeviceInfo> ListDevices() override { return {{m_name, 0x0BFE, 0x0E00}}; }
+    std::shared_ptr<HidStream> Open(const std::string& path) override
+    {
+        HANDLE h =
+            CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        return h == INVALID_HANDLE_VALUE ? nullptr : WrapDeviceHandle(h, 9, 9);
+    }
+
+private:
+    std::string m_name;
+};
+
+class SilentPlatform : public WinKeyerPlatform
+{
+public:
+    void ShowError(const char*, const char*) override {} // a pipe has no version strings
+};
+
+bool MeasurePipeClose()
+{
+    std::vector<double> ms;
+    SilentPlatform platform;
+    for (int i = 0; i < 20; ++i)
+    {
+        const std::string name = "\\\\.\\pipe\\zelk_keyer_bench_" + std::to_string(GetCurrentProcessId());
+        HANDLE servers[2];
+        for (HANDLE& h : servers)
+            h = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 2, 4096, 4096,
+                                 0, nullptr);
+        PipePort port(name);
+        bool bOk = false;
+        {
+            KeyerLibrary library(port, platform);
+            const int nId = library.Open();
+            if (nId >= 0)
+            {
+                Sleep(30);
+                const LARGE_INTEGER start = Now();
+                library.Close(nId);
+                ms.push_back(MillisecondsSince(start));
+                bOk = true;
+            }
+        }
+        for (HANDLE h : servers)
+            CloseHandle(h);
+        if (!bOk)
+            return false;
+    }
+    PrintLatency("Windows device layer over a pipe (CancelIoEx)", ms);
+    return true;
+}
+} // namespace
+
+int main()
+{
+    if (!g_lib.Load() || g_lib.nBound != 18)
+    {
+        std::printf("cannot load the emulated morvik.dll from the working directory\n");
+        return 1;
+    }
+    g_uKeyerNotify = RegisterWindowMessageA("MORVIK.DLL");
+    HWND hWnd = MakeWindow();
+    g_nId = g_lib.morvikOpen(0);
+    if (!hWnd || g_nId < 0 || g_lib.morvikSetCallbackWindow(g_nId, hWnd) != 0)
+    {
+        std::printf("cannot open the emulated keyer\n");
+        return 1;
+    }
+    const std::string text20 = "CQ TEST DE JA1ZLK JA1ZLK "; // 25 characters
+    const std::string text50 = "CQ CQ CQ DE JA1ZLK JA1ZLK JA1ZLK PSE K UR 599 TU 73 GL ES HP"; // 60
+    bool bOk = MeasureContinuity(20, text20);
+    bOk = MeasureContinuity(50, text50) && bOk;
+    g_lib.morvikClose(g_nId);
+    bOk = MeasureEmulatedClose(hWnd) && bOk;
+    bOk = MeasurePipeClose() && bOk;
+    DestroyWindow(hWnd);
+    g_lib.Unload();
+    return bOk ? 0 : 1;
+}
