@@ -406,6 +406,26 @@ TEST(SettingsPathWin, IsBuiltFromTheCurrentDirectory)
     EXPECT_EQ(Files().Dir() + "\\ZelkL32.ini", r.strPath);
 }
 
+TEST(SettingsPathWin, ADirectoryEndingInByte5CWorks)
+{
+    // "表" ends in the byte of a backslash; the path must still get its own one.
+    const std::string dir = Files().Dir() + "\\\x95\x5c";
+    if (!CreateDirectoryA(dir.c_str(), nullptr))
+        GTEST_SKIP() << "no Japanese file names here (the host lacks a UTF-8 locale for them), error "
+                     << GetLastError();
+    char old[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, old);
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+    SettingsPathResult r = CurrentSettingsPath();
+    SetCurrentDirectoryA(old);
+    ASSERT_TRUE(r.bOk);
+    EXPECT_EQ(dir + "\\ZelkL32.ini", r.strPath);
+    ProfileFile file(r.strPath);
+    ASSERT_TRUE(file.WriteText("Profile", "MyCallSign", "JA1ZZZ"));
+    EXPECT_EQ("JA1ZZZ", PlatformText(r.strPath, "Profile", "MyCallSign", ""));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((dir + "\\ZelkL32.ini").c_str()));
+}
+
 TEST(SettingsPathWin, ADeepDirectoryIsRefusedNotCut)
 {
     // Directories nested until the working directory is 248 characters: one too many for the name.
