@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -267,4 +269,67 @@ TEST(HidPortPipe, LibraryOverThePipeNotifiesAWindowAndClosesQuickly)
         EXPECT_EQ(received, expected);
     }
     DestroyWindow(hWnd);
+}
+
+namespace
+{
+// A window whose thread stops answering messages for a while, as a hung program does.
+struct HungWindow
+{
+    HWND hWnd = nullptr;
+    HANDLE hReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread thread;
+
+    explicit HungWindow(int nHangMs)
+    {
+        thread = std::thread(
+            [this, nHangMs]
+            {
+                WNDCLASSA wc = {};
+                wc.lpfnWndProc = DefWindowProcA;
+                wc.hInstance = GetModuleHandleA(nullptr);
+                wc.lpszClassName = "ZelkHungWindow";
+                RegisterClassA(&wc);
+                hWnd = CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                     nullptr, wc.hInstance, nullptr);
+                SetEvent(hReady);
+                Sleep(nHangMs); // no messages are taken meanwhile
+                MSG msg;
+                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                    DispatchMessageA(&msg);
+                DestroyWindow(hWnd);
+            });
+        WaitForSingleObject(hReady, 5000);
+    }
+    ~HungWindow()
+    {
+        thread.join();
+        CloseHandle(hReady);
+    }
+};
+} // namespace
+
+TEST(HidPortPipe, HungWindowDoesNotStallTheReader)
+{
+    const int nHangMs = 4000;
+    HungWindow window(nHangMs);
+    ASSERT_NE(window.hWnd, nullptr);
+    PipeKeyer keyer(5, 2);
+    PipePort port(keyer.Name());
+    WinKeyerPlatform platform;
+    KeyerLibrary library(port, platform);
+    const int nId = library.Open();
+    ASSERT_EQ(nId, 0);
+    ASSERT_EQ(library.SetCallbackWindow(nId, window.hWnd), 0);
+    const LARGE_INTEGER start = Now();
+    for (int nQueue = 1; nQueue <= 8; ++nQueue)
+        keyer.Send(Status(nQueue)); // each a change, each a KeyerNotify to the hung window
+    while (library.IsTxBusy(nId) != 8 && MillisecondsSince(start) < nHangMs)
+        Sleep(1);
+    const double ms = MillisecondsSince(start);
+    EXPECT_EQ(library.IsTxBusy(nId), 8);
+    // Eight notifications of at most 10 ms each, not the window's hang.
+    EXPECT_LT(ms, nHangMs / 2.0);
+    std::printf("eight reports through a hung window in %.1f ms\n", ms);
+    EXPECT_EQ(library.Close(nId), 0);
 }
