@@ -43,7 +43,22 @@ WindowHandle User32WindowSystem::Foreground()
 WindowHandle User32WindowSystem::FindChild(WindowHandle parent, WindowHandle after, const char* className,
                                            const char* title)
 {
-    return W(FindWindowExA(H(parent), H(after), className, title));
+    if (after == 0)
+        return W(FindWindowExA(H(parent), nullptr, className, title));
+    // Under Wine, FindWindowExA with both a class and a window to start after finds nothing when that
+    // window is of another class. Step by title alone and test the class here.
+    HWND w = H(after);
+    for (int i = 0; i < 4096; ++i)
+    {
+        w = FindWindowExA(H(parent), w, nullptr, title);
+        if (w == nullptr)
+            return 0;
+        char name[64] = {};
+        if (className == nullptr ||
+            (GetClassNameA(w, name, sizeof name) > 0 && lstrcmpiA(name, className) == 0))
+            return W(w);
+    }
+    return 0;
 }
 
 std::string User32WindowSystem::ClassName(WindowHandle window)
