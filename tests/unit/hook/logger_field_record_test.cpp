@@ -92,6 +92,35 @@ TEST(LoggerFieldRecordFormat, DoubleByteCharacterCutAtLimitIsDroppedWhole)
     EXPECT_EQ(rst, Parse(record)[Rst]);
 }
 
+TEST(Cp932Cut, KeepsWholeCharactersWithinTheLimit)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::size_t limit;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"fits", "abc", 5, "abc"},
+        {"cut single bytes", "abcdef", 4, "abcd"},
+        {"double-byte character across the limit is dropped", "ab\x93\xfa", 3, "ab"},
+        {"double-byte character ending at the limit stays", "ab\x93\xfa", 4, "ab\x93\xfa"},
+        // A trail byte may look like a lead byte: only the position from the start tells.
+        {"trail byte in the lead range", "\x81\x81\x81\x81x", 4, "\x81\x81\x81\x81"},
+        {"trail byte in the lead range, cut", "\x81\x81\x81\x81x", 3, "\x81\x81"},
+        {"lone lead byte at the end of the text", "ab\x93", 9, "ab"},
+        {"half-width katakana are single bytes", "\xb1\xb2\xdf", 2, "\xb1\xb2"},
+        {"stops at a NUL byte", std::string("ab\0cd", 5), 9, "ab"},
+        {"limit zero", "abc", 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.expected, CutCp932(c.text, c.limit));
+    }
+}
+
 TEST(LoggerFieldRecordFormat, TripleBarRecordsAreNotWorthSending)
 {
     EXPECT_FALSE(IsLoggerFieldRecordWorthSending(
