@@ -221,7 +221,10 @@ public:
     ~EmulatedStream() override
     {
         std::lock_guard<std::mutex> guard(m_core->lock);
-        --m_core->keyers[m_nKeyer].nOpenStreams;
+        KeyerState& k = m_core->keyers[m_nKeyer];
+        // Reports nobody took die with the last handle, as a device's input buffer does.
+        if (--k.nOpenStreams == 0)
+            k.reports.clear();
         m_core->changed.notify_all();
     }
 
