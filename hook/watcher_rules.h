@@ -36,6 +36,10 @@ KeyDecision DecideKey(unsigned kind, std::uintptr_t key, int focusCode, Modifier
 
 Modifiers ReadModifiers(WindowSystem& ws);
 
+// The text of a box read into a buffer of bufferSize bytes: at most bufferSize - 1 bytes, never
+// ending in half a double-byte character; empty for no window.
+std::string ReadBoxText(WindowSystem& ws, WindowHandle box, std::size_t bufferSize);
+
 // Fills the key code and the current modifier states into `values`, formats the record and sends it
 // unless its first three fields are empty.
 void SendLoggerRecord(WindowSystem& ws, const WatcherSettings& settings, LoggerFieldValues values,
