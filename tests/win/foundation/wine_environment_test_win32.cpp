@@ -25,8 +25,8 @@ TEST(WineEnvironment, ShiftJisTextRoundTripsThroughUtf16)
 
 TEST(WineEnvironment, WindowsCanBeCreatedAndShown)
 {
-    HWND hwnd = CreateWindowExA(0, "STATIC", "probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, nullptr,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND hwnd = CreateWindowExA(0, "STATIC", "probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(nullptr, hwnd);
     RECT rc;
     EXPECT_TRUE(GetWindowRect(hwnd, &rc));
