@@ -22,7 +22,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=
   [ "$(id -u)" = 0 ] || sudo_cmd=sudo
   $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
 # Wine names files through the Unix locale: without ja_JP.UTF-8 it cannot create a file whose name
