@@ -28,16 +28,25 @@ const char kLateField4[] = "$A";
 const char kEmptyLateValue[] = "_";
 
 // A value inserted for a late macro must not bring the macro back: the buffer would then show the
-// same macro at its head for ever and the sending would never move on.
+// same macro at its head for ever and the sending would never move on. Removed byte by byte, not by
+// character, because the buffer is consumed a byte at a time: a "$R" behind a stray lead byte would
+// reach the head all the same.
 std::string WithoutLateMacros(std::string value)
 {
-    for (;;)
+    std::size_t i = 0;
+    while (i + 1 < value.size())
     {
-        std::string stripped = ReplaceAllCp932(ReplaceAllCp932(value, kLateReport, ""), kLateField4, "");
-        if (stripped == value)
-            return value;
-        value.swap(stripped);
+        if (value[i] == '$' && (value[i + 1] == 'R' || value[i + 1] == 'A'))
+        {
+            value.erase(i, 2);
+            i = i > 0 ? i - 1 : 0; // the byte before may now start one ("$$RR")
+        }
+        else
+        {
+            ++i;
+        }
     }
+    return value;
 }
 
 // The fourth field as keyed: leading double-byte characters dropped, cut at the next one, and the

@@ -328,8 +328,10 @@ TEST_F(CwCoreTest, ValuesHoldingLateMacrosStillLetTheSendingEnd)
 {
     // Values typed into the logger that spell a late macro would otherwise bring it back at the head
     // for ever; the sending must still end.
-    const std::pair<std::string, std::string> values[] = {
-        {"$R", ""}, {"$A", "$R"}, {"$$RR", "$A$A"}, {"5$R9", "A$AB"}};
+    // A stray lead byte before "$R" hides it from a search by characters, yet the buffer is
+    // consumed byte by byte, so it would still reach the head.
+    const std::pair<std::string, std::string> values[] = {{"$R", ""},       {"$A", "$R"},   {"$$RR", "$A$A"},
+                                                          {"5$R9", "A$AB"}, {"\x81$R", ""}, {"\x9F$A", "$R"}};
     for (const auto& v : values)
     {
         SCOPED_TRACE(v.first + " / " + v.second);
