@@ -26,28 +26,39 @@ int HexDigit(char c)
     return -1;
 }
 
+// Skips the blanks and the sign in front of a number; true when the sign was a minus.
+bool SkipBlanksAndSign(const std::string& field, std::size_t& i)
+{
+    while (i < field.size() && IsSpace(field[i]))
+        ++i;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-'))
+        return field[i++] == '-';
+    return false;
+}
+
 } // namespace
 
 // The key code field as the C library's "%x" reads it: blanks, a sign, an optional 0x, then hex
-// digits up to the first other byte. False when no digit is there.
+// digits up to the first other byte. False when no digit is there. A value too large for the key
+// code is held at the largest one, so a long field never wraps round onto a real key.
 bool ReadLoggerKeyCode(const std::string& field, unsigned& nKey)
 {
     std::size_t i = 0;
-    while (i < field.size() && IsSpace(field[i]))
-        ++i;
-    bool negative = false;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-'))
-        negative = field[i++] == '-';
+    const bool negative = SkipBlanksAndSign(field, i);
     if (i + 2 < field.size() && field[i] == '0' && (field[i + 1] == 'x' || field[i + 1] == 'X') &&
         HexDigit(field[i + 2]) >= 0)
         i += 2;
     unsigned value = 0;
+    bool overflow = false;
     std::size_t digits = 0;
     for (; i < field.size() && HexDigit(field[i]) >= 0; ++i, ++digits)
+    {
+        overflow = overflow || value > (UINT_MAX >> 4);
         value = value * 16 + static_cast<unsigned>(HexDigit(field[i]));
+    }
     if (digits == 0)
         return false;
-    nKey = negative ? 0u - value : value;
+    nKey = overflow ? UINT_MAX : negative ? 0u - value : value;
     return true;
 }
 
@@ -55,11 +66,7 @@ bool ReadLoggerKeyCode(const std::string& field, unsigned& nKey)
 long ReadLoggerFocusCode(const std::string& field)
 {
     std::size_t i = 0;
-    while (i < field.size() && IsSpace(field[i]))
-        ++i;
-    bool negative = false;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-'))
-        negative = field[i++] == '-';
+    const bool negative = SkipBlanksAndSign(field, i);
     long value = 0;
     for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i)
     {

@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"0", "", "0", 0, {}}, KeyCase{"3B", "", "0", 0, {}}, KeyCase{"51", "", "0", 0, {}},
         KeyCase{"53", "", "0", 0, {}}, KeyCase{"", "", "0", 0, {}}, KeyCase{"zz", "", "0", 0, {}},
         KeyCase{"-1B", "", "0", 0, {}}, KeyCase{"FFFFFFFF1B", "", "0", 0, {}},
+        // Too long for a key code: held at the largest value, never wrapped round onto a real key.
+        KeyCase{"10000001B", "", "0", 0, {}}, KeyCase{"-10000001B", "", "0", 0, {}},
         KeyCase{"\x82\x4F", "", "0", 0, {}}, // full-width digit
         // Read the way "%x" reads: blanks, 0x and trailing bytes are accepted.
         KeyCase{" 1b", "", "0", 0, {"cancel"}}, KeyCase{"1Bq", "", "0", 0, {"cancel"}},
