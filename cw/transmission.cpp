@@ -17,11 +17,10 @@ const int kLastLatinIndex = 75;            // beyond this only the katakana
 
 void CwCore::OnKeyerNotify(std::uintptr_t wParam, std::intptr_t lParam)
 {
-    const int queue = static_cast<int>(lParam);
-    m_state.m_nKeyerState = queue;
+    m_state.m_nKeyerState = static_cast<int>(lParam);
 
     // Exactly one element per notification, even when there is room for more.
-    if (IsCwMode() && !m_state.m_strPending.empty() && kKeyerHighWater - queue > 0)
+    if (IsCwMode() && !m_state.m_strPending.empty() && lParam < kKeyerHighWater)
         SendNextElement(m_state.m_strPending);
 
     const unsigned char code = static_cast<unsigned char>(wParam & 0xFF);

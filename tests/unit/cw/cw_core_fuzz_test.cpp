@@ -1,6 +1,7 @@
 // Random records, notifications, timer ticks and messages thrown at the CW core, built with
 // AddressSanitizer and UBSan: no crash, no report, no read past a record's end, and the core's
 // own limits hold throughout.
+#include <climits>
 #include <memory>
 #include <random>
 
@@ -131,6 +132,21 @@ TEST_F(CwCoreFuzzTest, AnyInputKeepsTheCoreWhole)
     // Whatever is left still drains.
     state.m_strMode = "CW";
     EXPECT_TRUE(keyer.RunUntilIdle(core, 10000000));
+}
+
+TEST_F(CwCoreFuzzTest, QueueValuesOutsideTheKeyersRange)
+{
+    // Any program may send the registered notification with any lParam: only a value below the
+    // high-water mark hands an element over, with no arithmetic that can overflow.
+    const int values[] = {INT_MIN, INT_MIN + 2, -1, 2, 3, 16, INT_MAX - 2, INT_MAX};
+    for (int value : values)
+    {
+        SCOPED_TRACE(value);
+        state.m_strPending = "AB";
+        core.OnKeyerNotify(0, value);
+        EXPECT_EQ(value < kKeyerHighWater ? "B" : "AB", state.m_strPending);
+        EXPECT_EQ(value, state.m_nKeyerState);
+    }
 }
 
 } // namespace
