@@ -209,6 +209,9 @@ TEST(ProfileCompat, FileLayoutsReadAlike)
         {"[Bank-A]\r\nFn01=CQ DE $M\r\n[bank-a]\r\nFn02=x\r\n[Window]\r\npos=MCAA\r\nFn12=2\r\n",
          {{"BANK-A", "fn01"}, {"Bank-A", "Fn02"}, {"window", "POS"}, {"Window", "Fn12"}}},
         {"", {{"K", "k"}, {"", ""}}},
+        {"[K]\r\nk\r\nk=v\r\n", {{"K", "k"}}},
+        {"[\x82\x60]\r\n\x82\x60=v\r\n", {{"\x82\x81", "\x82\x60"}, {"\x82\x60", "\x82\x81"}}},
+        {"[\x83\x9f]\r\nk=v\r\n", {{"\x83\xbf", "k"}}},
     };
     for (const auto& c : cases)
         ExpectSameReads(c.first, c.second);
