@@ -10,6 +10,7 @@ public:
     WindowHandle Foreground() override;
     WindowHandle FindChild(WindowHandle parent, WindowHandle after, const char* className,
                            const char* title) override;
+    bool InThisProcess(WindowHandle window) override;
     std::string ClassName(WindowHandle window) override;
     WindowHandle FirstChild(WindowHandle window) override;
     WindowHandle NextSibling(WindowHandle window) override;

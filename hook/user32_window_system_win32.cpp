@@ -61,6 +61,13 @@ WindowHandle User32WindowSystem::FindChild(WindowHandle parent, WindowHandle aft
     return 0;
 }
 
+bool User32WindowSystem::InThisProcess(WindowHandle window)
+{
+    DWORD process = 0;
+    return window != 0 && GetWindowThreadProcessId(H(window), &process) != 0 &&
+           process == GetCurrentProcessId();
+}
+
 std::string User32WindowSystem::ClassName(WindowHandle window)
 {
     char name[64] = {};

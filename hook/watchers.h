@@ -47,9 +47,10 @@ struct Logger32Form
 // empty result when a link is missing.
 Logger32Form FindLogger32Form(WindowSystem& ws);
 
-// What the hook procedure asks for every message of every thread: is Logger32's form there and its
-// main window in front? Stops at the first answer that settles it: while no window of Logger32's
-// class is in front, that costs two window queries; at most six in all.
+// What the hook procedure asks for every message of every thread: is Logger32's form there, its
+// main window in front, and is this Logger32's own process? Stops at the first answer that settles
+// it: while no window of Logger32's class is in front, that costs two window queries; at most seven
+// in all.
 bool IsLogger32InFront(WindowSystem& ws);
 
 // A null message (no message handed over) is ignored. All three always return false: a key is

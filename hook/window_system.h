@@ -25,6 +25,8 @@ public:
     // whose class and title match; a null className or title matches any.
     virtual WindowHandle FindChild(WindowHandle parent, WindowHandle after, const char* className,
                                    const char* title) = 0;
+    // Whether the window belongs to the calling process (false when it has vanished).
+    virtual bool InThisProcess(WindowHandle window) = 0;
     // The window's class name ("" when it has vanished).
     virtual std::string ClassName(WindowHandle window) = 0;
     virtual WindowHandle FirstChild(WindowHandle window) = 0;

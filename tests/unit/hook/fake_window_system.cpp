@@ -68,6 +68,12 @@ WindowHandle FakeWindowSystem::FindChild(WindowHandle parent, WindowHandle after
     return 0;
 }
 
+bool FakeWindowSystem::InThisProcess(WindowHandle window)
+{
+    ++calls;
+    return Alive(window) && !At(window).otherProcess;
+}
+
 std::string FakeWindowSystem::ClassName(WindowHandle window)
 {
     ++calls;

@@ -19,6 +19,7 @@ public:
         WindowRect rect;
         unsigned check = 0;
         bool alive = true;
+        bool otherProcess = false; // belongs to another process than the caller's
         std::vector<WindowHandle> children;
     };
     struct Sent
@@ -45,6 +46,7 @@ public:
     WindowHandle Foreground() override;
     WindowHandle FindChild(WindowHandle parent, WindowHandle after, const char* className,
                            const char* title) override;
+    bool InThisProcess(WindowHandle window) override;
     std::string ClassName(WindowHandle window) override;
     WindowHandle FirstChild(WindowHandle window) override;
     WindowHandle NextSibling(WindowHandle window) override;

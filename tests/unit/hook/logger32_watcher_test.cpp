@@ -343,6 +343,20 @@ TEST(Logger32Lookup, FindsTheFormOnlyWithLogger32InFront)
     EXPECT_FALSE(IsLogger32InFront(ws));
 }
 
+TEST(Logger32Lookup, OnlyLogger32sOwnProcessWatchesIt)
+{
+    // Messages of other programs pass through the hook too while Logger32 is in front (the pointer
+    // over their windows, keys posted to them): their keys are not Logger32's to take, and they
+    // cannot read Logger32's boxes as Logger32 sees them.
+    FakeWindowSystem ws;
+    FakeLogger32 l = BuildLogger32(ws);
+    ws.SetText(l.boxes[0], "JA1ABC");
+    ws.At(l.main).otherProcess = true;
+    EXPECT_FALSE(IsLogger32InFront(ws));
+    ws.At(l.main).otherProcess = false;
+    EXPECT_TRUE(IsLogger32InFront(ws));
+}
+
 TEST(Logger32Lookup, CostsAtMostFiveWindowCallsPerMessageWhileNotInFront)
 {
     struct Case
@@ -350,14 +364,16 @@ TEST(Logger32Lookup, CostsAtMostFiveWindowCallsPerMessageWhileNotInFront)
         const char* name;
         bool logger;
         const char* frontClass; // nullptr: Logger32 in front
+        bool otherProcess;      // Logger32 belongs to another process than the one asking
         long maxCalls;
     };
     const Case cases[] = {
-        {"no Logger32", false, "Notepad", 2},
-        {"Logger32 behind", true, "Notepad", 2},
-        {"Logger32 behind another program of its class", true, "ThunderRT6MDIForm", 3},
-        {"nothing in front", true, "", 1},
-        {"Logger32 in front", true, nullptr, 6},
+        {"no Logger32", false, "Notepad", false, 2},
+        {"Logger32 behind", true, "Notepad", false, 2},
+        {"Logger32 behind another program of its class", true, "ThunderRT6MDIForm", false, 3},
+        {"nothing in front", true, "", false, 1},
+        {"Logger32 in front", true, nullptr, false, 7},
+        {"Logger32 in front, asked in another process", true, nullptr, true, 4},
     };
     for (const Case& c : cases)
     {
@@ -365,11 +381,11 @@ TEST(Logger32Lookup, CostsAtMostFiveWindowCallsPerMessageWhileNotInFront)
         FakeWindowSystem ws;
         WindowHandle other = ws.Add(0, c.frontClass ? c.frontClass : "Notepad", "memo");
         if (c.logger)
-            BuildLogger32(ws);
+            ws.At(BuildLogger32(ws).main).otherProcess = c.otherProcess;
         if (c.frontClass)
             ws.foreground = *c.frontClass ? other : 0;
         ws.calls = 0;
-        EXPECT_EQ(c.frontClass == nullptr, IsLogger32InFront(ws));
+        EXPECT_EQ(c.frontClass == nullptr && !c.otherProcess, IsLogger32InFront(ws));
         EXPECT_LE(ws.calls, c.maxCalls);
     }
 }

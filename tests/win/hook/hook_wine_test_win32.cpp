@@ -24,6 +24,9 @@ std::vector<ULONG_PTR> g_recordData;
 std::string g_ready;
 std::string g_seen;
 bool g_seenArrived = false;
+std::string g_ownKeys; // key messages this program's own window got, "kind:key;" in hexadecimal
+bool g_ownDone = false;
+constexpr UINT kOwnDone = WM_APP + 7;
 
 LRESULT CALLBACK ReceiverProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -44,6 +47,18 @@ LRESULT CALLBACK ReceiverProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
             g_recordData.push_back(cds->dwData);
         }
         return TRUE;
+    }
+    if (msg == WM_KEYDOWN || (msg == WM_NULL && wParam != 0))
+    {
+        char item[32];
+        std::snprintf(item, sizeof item, "%X:%X;", msg, static_cast<unsigned>(wParam));
+        g_ownKeys += item;
+        return 0;
+    }
+    if (msg == kOwnDone)
+    {
+        g_ownDone = true;
+        return 0;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
 }
@@ -323,6 +338,19 @@ TEST_F(HookAcrossProcesses, AnotherForegroundWindowMeansNoRecordsAndNoTakenKeys)
     ASSERT_TRUE(Front(0));
     EXPECT_EQ(Seen(WM_NULL, VK_F1), Send(WM_KEYDOWN, VK_F1, kCallBox));
     EXPECT_EQ(1u, g_records.size());
+}
+
+TEST_F(HookAcrossProcesses, KeysOfAnotherProgramStayWithItWhileLogger32IsInFront)
+{
+    // This program retrieves a key of its own while the stand-in is in front: the hook runs here
+    // too, but only Logger32's own process is watched.
+    g_ownKeys.clear();
+    g_ownDone = false;
+    PostMessageA(g_receiver, WM_KEYDOWN, VK_F1, 1);
+    PostMessageA(g_receiver, kOwnDone, 0, 0);
+    ASSERT_TRUE(PumpUntil([] { return g_ownDone; }));
+    EXPECT_EQ(Seen(WM_KEYDOWN, VK_F1), g_ownKeys);
+    EXPECT_TRUE(g_records.empty()) << (g_records.empty() ? "" : g_records[0]);
 }
 
 TEST_F(HookAcrossProcesses, MovingTheLoggerThenTheMouseReportsOnce)
