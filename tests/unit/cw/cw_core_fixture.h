@@ -10,6 +10,15 @@
 #include "fake_frame_host.h"
 #include "fake_keyer.h"
 
+// Twelve memories named prefix1 .. prefix12, so a test can tell which bank and button was read.
+inline MemoryBank NumberedBank(const std::string& prefix)
+{
+    MemoryBank bank;
+    for (int i = 0; i < kMemoriesPerBank; ++i)
+        bank[i] = prefix + std::to_string(i + 1);
+    return bank;
+}
+
 class CwCoreTest : public ::testing::Test
 {
 protected:

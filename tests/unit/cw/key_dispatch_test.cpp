@@ -28,13 +28,7 @@ class FrameMessageTest : public CwCoreTest, public ::testing::WithParamInterface
 protected:
     FrameMessageTest()
     {
-        MemoryBank a, b;
-        for (int i = 0; i < kMemoriesPerBank; ++i)
-        {
-            a[i] = "a" + std::to_string(i + 1);
-            b[i] = "b" + std::to_string(i + 1);
-        }
-        SetMemories(a, b);
+        SetMemories(NumberedBank("a"), NumberedBank("b"));
         host.cwBarText = "tu";
     }
 };

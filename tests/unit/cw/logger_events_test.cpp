@@ -20,16 +20,7 @@ std::string Record(const std::string& call, const std::string& key, const std::s
 class LoggerRecordTest : public CwCoreTest
 {
 protected:
-    LoggerRecordTest()
-    {
-        MemoryBank a, b;
-        for (int i = 0; i < kMemoriesPerBank; ++i)
-        {
-            a[i] = "a" + std::to_string(i + 1);
-            b[i] = "b" + std::to_string(i + 1);
-        }
-        SetMemories(a, b);
-    }
+    LoggerRecordTest() { SetMemories(NumberedBank("a"), NumberedBank("b")); }
     void Send(const std::string& record, std::uintptr_t form = 0)
     {
         core.OnCopyData(form, record.data(), record.size());

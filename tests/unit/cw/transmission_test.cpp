@@ -6,14 +6,6 @@ namespace
 
 using Trace = std::vector<std::string>;
 
-MemoryBank Bank(const char* prefix)
-{
-    MemoryBank bank;
-    for (int i = 0; i < kMemoriesPerBank; ++i)
-        bank[i] = prefix + std::to_string(i + 1);
-    return bank;
-}
-
 TEST_F(CwCoreTest, OneElementPerNotificationOnlyBelowTheHighWaterMark)
 {
     state.m_strPending = "ABCDEF";
@@ -66,7 +58,7 @@ TEST_F(CwCoreTest, ReportReachingTheHeadWhileTheKeyerHoldsCharacters)
 
 TEST_F(CwCoreTest, CqRepeatCycles)
 {
-    SetMemories(Bank("cq"), Bank("b"));
+    SetMemories(NumberedBank("cq"), NumberedBank("b"));
     ASSERT_EQ(1, state.ShownBank());
     core.StartCq();
     EXPECT_EQ(1, state.m_bBankA);
@@ -197,7 +189,7 @@ TEST_F(CwCoreTest, FreeText)
 
 TEST_F(CwCoreTest, BankSwitchMirrorsIntoTheLoggerForm)
 {
-    SetMemories(Bank("a"), Bank("b"));
+    SetMemories(NumberedBank("a"), NumberedBank("b"));
     core.OnBankSwitch();
     EXPECT_EQ((Trace{"show(0,8)"}), TakeTrace());
     EXPECT_EQ("a1", host.captions[0]);
