@@ -163,11 +163,19 @@ bool SaveSettings(ProfileFile& file, const FrameState& state)
     return file.Store(doc);
 }
 
+namespace
+{
+// White space before a number, as a decimal conversion skips it (the end-of-file mark is not).
+bool IsNumberSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+} // namespace
+
 double ParseWeight(const std::string& text)
 {
     std::size_t i = 0;
-    while (i < text.size() &&
-           (IsProfileBlank(static_cast<unsigned char>(text[i])) || text[i] == '\r' || text[i] == '\n'))
+    while (i < text.size() && IsNumberSpace(text[i]))
         ++i;
     bool bNegative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -188,13 +196,12 @@ double ParseWeight(const std::string& text)
 
 std::string FormatWeight(double dWeight)
 {
-    char buffer[64];
+    // Room for the largest double written out in full (309 digits, a sign, a point and one decimal);
+    // one decimal always gives at least three characters, so the width of two never pads.
+    char buffer[320];
     std::to_chars_result r =
         std::to_chars(buffer, buffer + sizeof buffer, dWeight, std::chars_format::fixed, 1);
-    std::string text = r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("0.0");
-    if (text.size() < 2)
-        text.insert(0, 2 - text.size(), ' ');
-    return text;
+    return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("0.0");
 }
 
 Weights ReadWeights(const IniDocument& doc)

@@ -49,7 +49,7 @@ struct Weights
 // A plain decimal number at the start of the text (blanks first, a sign, digits, a point, an exponent);
 // anything else, or a number too large for a double, gives 0.
 double ParseWeight(const std::string& text);
-// "%2.1lf": one decimal, at least two characters.
+// "%2.1lf": every digit before the point and one decimal.
 std::string FormatWeight(double dWeight);
 // Keyer/WeightDot (default "1.0") and Keyer/WeightDash (default "3.0").
 Weights ReadWeights(const ProfileFile& file);

@@ -260,9 +260,25 @@ TEST(Weights, PageRoundingToHalves)
 TEST(Weights, ParseAndFormat)
 {
     const std::pair<const char*, double> parsed[] = {
-        {"1.0", 1.0}, {" 2.5", 2.5},   {"3", 3.0},    {".5", 0.5},    {"-1.5", -1.5},
-        {"+2", 2.0},  {"1.5abc", 1.5}, {"2e0", 2.0},  {"abc", 0.0},   {"", 0.0},
-        {"inf", 0.0}, {"nan", 0.0},    {"0x10", 0.0}, {"1e999", 0.0}, {"1,5", 1.0},
+        {"1.0", 1.0},
+        {" 2.5", 2.5},
+        {"3", 3.0},
+        {".5", 0.5},
+        {"-1.5", -1.5},
+        {"+2", 2.0},
+        {"1.5abc", 1.5},
+        {"2e0", 2.0},
+        {"abc", 0.0},
+        {"", 0.0},
+        {"inf", 0.0},
+        {"nan", 0.0},
+        {"0x10", 0.0},
+        {"1e999", 0.0},
+        {"1,5", 1.0},
+        {"\x1a"
+         "2",
+         0.0}, // the end-of-file mark is not white space to a number
+        {"\r\n\v\f 2", 2.0},
     };
     for (const auto& p : parsed)
         EXPECT_EQ(p.second, ParseWeight(p.first)) << p.first;
@@ -271,6 +287,13 @@ TEST(Weights, ParseAndFormat)
     EXPECT_EQ("1.5", FormatWeight(1.5));
     EXPECT_EQ("12.0", FormatWeight(12.0));
     EXPECT_EQ("1.3", FormatWeight(1.25 + 0.0001));
+    EXPECT_EQ("-0.5", FormatWeight(-0.5));
+    // Every digit of a large number, as the format gives them, never a stand-in.
+    const std::string big = FormatWeight(-1e100);
+    EXPECT_EQ(104u, big.size());
+    EXPECT_EQ("-10000000000000000159", big.substr(0, 21));
+    EXPECT_EQ(".0", big.substr(big.size() - 2));
+    EXPECT_EQ(311u, FormatWeight(1.7976931348623157e308).size());
     EXPECT_EQ(3, WeightToHalfSpaces(1.5));
     EXPECT_EQ(6, WeightToHalfSpaces(3.0));
     EXPECT_EQ(3, WeightToHalfSpaces(1.3));
