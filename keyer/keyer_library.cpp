@@ -88,20 +88,22 @@ void KeyerLibrary::TraceOpenListing(const KeyerDevice& device)
     Trace(text);
 }
 
-bool KeyerLibrary::FreeSlot(int nId, bool bWait)
+bool KeyerLibrary::CloseSlot(int nId, bool bWait)
 {
     KeyerSlot& slot = m_slots[nId];
-    if (slot.pDevice)
+    bool bEnded = true;
+    if (KeyerDevice* pDevice = slot.pDevice.get())
     {
-        bool bEnded = true;
+        // The keyer stops sending what it still holds; this fails quietly when it is gone.
+        pDevice->WriteReport(CancelReport());
         if (bWait)
         {
-            bEnded = slot.pDevice->CloseDevice();
+            bEnded = pDevice->CloseDevice();
         }
         else
         {
-            slot.pDevice->CloseWithoutWaiting();
-            bEnded = slot.pDevice->ReaderEnded();
+            pDevice->CloseWithoutWaiting();
+            bEnded = pDevice->ReaderEnded();
         }
         // A reader that could not be stopped still uses the object: leave it to that thread
         // rather than free memory under it.
@@ -109,22 +111,16 @@ bool KeyerLibrary::FreeSlot(int nId, bool bWait)
             slot.pDevice.reset();
         else
             slot.pDevice.release();
-        slot.nVersion = 0;
-        slot.szPath.clear();
-        return bEnded;
     }
     slot.nVersion = 0;
     slot.szPath.clear();
-    return true;
+    return bEnded;
 }
 
 int KeyerLibrary::Close(int nId)
 {
-    if (nId < 0 || nId >= MAX_INTERFACES)
-        return 0;
-    if (KeyerDevice* pDevice = m_slots[nId].pDevice.get())
-        pDevice->WriteReport(CancelReport());
-    FreeSlot(nId, true);
+    if (nId >= 0 && nId < MAX_INTERFACES)
+        CloseSlot(nId, true);
     return 0;
 }
 
@@ -138,7 +134,7 @@ bool KeyerLibrary::CloseAllWithoutWaiting()
 {
     bool bAllEnded = true;
     for (int nId = 0; nId < MAX_INTERFACES; ++nId)
-        bAllEnded = FreeSlot(nId, false) && bAllEnded;
+        bAllEnded = CloseSlot(nId, false) && bAllEnded;
     return bAllEnded;
 }
 

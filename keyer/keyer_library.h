@@ -54,7 +54,8 @@ public:
 private:
     KeyerDevice* ValidateId(int nId);
     int Write(KeyerDevice* pDevice, const CommandReport& report);
-    bool FreeSlot(int nId, bool bWait);
+    // Cancels the keyer's sending, stops the reader, closes the handles and frees the slot.
+    bool CloseSlot(int nId, bool bWait);
     void TraceOpenListing(const KeyerDevice& device);
 
     HidPort& m_port;

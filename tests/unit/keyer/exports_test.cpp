@@ -2,6 +2,7 @@
 #include "keyer_test_host.h"
 
 #include "keyer/keyer_instance.h"
+#include "keyer/keyer_platform_std.h"
 
 #include <functional>
 
@@ -401,4 +402,33 @@ TEST(ExportsWithoutHost, EveryCallFails)
     EXPECT_EQ(morvikOpen(0), -1);
     EXPECT_EQ(morvikClose(0), 0);
     EXPECT_EQ(morvikGetWPM(0), -1);
+}
+
+// Unloading the library while an interface is still open: its keyer is told to stop sending what
+// it holds, as a close would tell it, and nothing waits.
+TEST(LibraryUnload, CancelsEveryOpenKeyer)
+{
+    FakeHidPort port;
+    for (int n = 0; n < 2; ++n)
+    {
+        FakeDevice d;
+        d.path = KeyerPath(n);
+        port.Attach(d);
+    }
+    StdKeyerPlatform platform;
+    platform.m_bFailThreads = true; // a running reader holds the library loaded: none runs here
+    KeyerLibrary library(port, platform);
+    ASSERT_EQ(library.Open(), 0);
+    ASSERT_EQ(library.Open(), 1);
+    for (int n = 0; n < 2; ++n)
+        port.ClearWritten(KeyerPath(n));
+    EXPECT_TRUE(library.CloseAllWithoutWaiting());
+    const Bytes cancel{0, 0x34, 0, 0, 0, 0, 0, 0, 0};
+    for (int n = 0; n < 2; ++n)
+    {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(port.Written(KeyerPath(n)), std::vector<Bytes>{cancel});
+        EXPECT_EQ(port.Live(KeyerPath(n)), 0);
+        EXPECT_EQ(library.Slot(n).pDevice, nullptr);
+    }
 }
