@@ -162,7 +162,9 @@ bool CHlHook::DispatchN1MM(UINT, LPARAM lpMsg)
 
 extern "C" LRESULT CALLBACK HlHookProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
-    if (nCode < 0)
+    // A message only looked at stays in the queue and comes through here again when it is taken:
+    // watching it both times would report its key twice.
+    if (nCode < 0 || (wParam & PM_REMOVE) == 0)
         return PassOn(nCode, wParam, lParam);
     bool consumed = false;
     try

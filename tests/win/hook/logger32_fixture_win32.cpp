@@ -175,8 +175,19 @@ int main(int argc, char** argv)
     Report(kReportReady, state);
     if (state != "ok")
         return 1;
+    // Look at each message before taking it, as many programs' loops do: the hook then sees every
+    // message twice, once left in the queue and once taken.
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+    for (;;)
+    {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        {
+            WaitMessage();
+            continue;
+        }
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
+            break;
         DispatchMessageA(&msg);
+    }
     return 0;
 }
