@@ -83,7 +83,9 @@ void CwCore::OnTimer(unsigned nIDEvent)
         // While the window cannot be found the watch goes on.
         if (m_host.GetCqMachineState() == CqMachineState::Idle)
         {
-            if (m_state.m_bPttCqMachine == 1)
+            // The watch is marked only when its start keyed the transmitter: release it then too, even
+            // if the switch was turned off during the playback (or holds a value other than 1).
+            if (m_state.m_bPttCqMachine || m_state.m_bCqMachineWatch)
                 WriteData(kCqMachineInterface, kCqMachinePttPort, kPttReleased);
             m_state.m_bCqMachineWatch = 0;
             m_host.KillTimer(kTimerCqMachine);

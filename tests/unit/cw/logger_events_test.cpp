@@ -243,6 +243,39 @@ TEST_F(LoggerRecordTest, CqMachineStartRecord)
     EXPECT_EQ((Trace{"data(0,0,FD)", "set(2,100)"}), trace);
 }
 
+TEST_F(LoggerRecordTest, CqMachinePttIsReleasedWheneverItWasKeyed)
+{
+    struct Case
+    {
+        const char* name;
+        int pttAtStart, pttAtEnd;
+        Trace trace;
+    };
+    const Case cases[] = {
+        // The settings file is read without range checks: 2 keys the transmitter like 1.
+        {"switch written as 2", 2, 2, {"data(0,0,FD)", "set(2,100)", "data(0,0,FF)", "kill(2)"}},
+        {"switch turned off during the playback",
+         1,
+         0,
+         {"data(0,0,FD)", "set(2,100)", "data(0,0,FF)", "kill(2)"}},
+        {"switch turned on during the playback", 0, 1, {"set(2,100)", "data(0,0,FF)", "kill(2)"}},
+        {"switch off throughout", 0, 0, {"set(2,100)", "kill(2)"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        trace.clear();
+        state.m_bPttCqMachine = c.pttAtStart;
+        host.cqMachine = CqMachineState::Playing;
+        Send(kCqMachineStartRecord);
+        state.m_bPttCqMachine = c.pttAtEnd;
+        host.cqMachine = CqMachineState::Idle;
+        core.OnTimer(kTimerCqMachine);
+        EXPECT_EQ(c.trace, trace);
+        EXPECT_EQ(0, state.m_bCqMachineWatch);
+    }
+}
+
 TEST_F(LoggerRecordTest, CqMachineStartRecordWithoutPtt)
 {
     Send(kCqMachineStartRecord);

@@ -218,13 +218,14 @@ TEST_F(CwCoreTest, CqMachineWatch)
         {"still playing", CqMachineState::Playing, 1, {}, 1},
         {"playback ended", CqMachineState::Idle, 1, {"data(0,0,FF)", "kill(2)"}, 0},
         {"playback ended without PTT", CqMachineState::Idle, 0, {"kill(2)"}, 0},
+        {"still playing without PTT", CqMachineState::Playing, 0, {}, 0},
     };
     state.m_nKeyerId = 3; // the CQ machine's PTT always addresses interface 0
     for (const MachineCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         trace.clear();
-        state.m_bCqMachineWatch = 1;
+        state.m_bCqMachineWatch = c.ptt; // as the start record leaves it: marked when it keyed the PTT
         state.m_bPttCqMachine = c.ptt;
         host.cqMachine = c.machine;
         core.OnTimer(kTimerCqMachine);
