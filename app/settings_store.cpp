@@ -249,16 +249,34 @@ Weights RoundWeightsForPage(const Weights& weights)
     return w;
 }
 
+namespace
+{
+// A whole number already rounded, within int: a value outside it would be undefined as a cast.
+int ClampToInt(double dWhole)
+{
+    if (std::isnan(dWhole))
+        return 0;
+    if (dWhole >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (dWhole <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(dWhole);
+}
+} // namespace
+
 int WeightToHalfSpaces(double dWeight)
 {
-    const double halves = std::floor(dWeight * 2 + 0.5);
-    if (std::isnan(halves))
-        return 0;
-    if (halves >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (halves <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(halves);
+    return ClampToInt(std::floor(dWeight * 2 + 0.5));
+}
+
+double CqIntervalToSeconds(int nMilliseconds)
+{
+    return nMilliseconds * 0.001;
+}
+
+int CqIntervalFromSeconds(double dSeconds)
+{
+    return ClampToInt(std::trunc(dSeconds * 1000 + 0.5));
 }
 
 int ReadCloseAnyway(const ProfileFile& file)

@@ -62,6 +62,12 @@ Weights RoundWeightsForPage(const Weights& weights);
 // The whole number of half spaces the keyer takes: âŒŠw Ã— 2 + 0.5âŒ‹, kept within int (0 for no number).
 int WeightToHalfSpaces(double dWeight);
 
+// --- Keyer/CQ_INT: milliseconds in the file and the members, seconds on the options page ---
+// Milliseconds × 0.001.
+double CqIntervalToSeconds(int nMilliseconds);
+// Seconds × 1000 + 0.5, truncated; kept within int (0 for no number).
+int CqIntervalFromSeconds(double dSeconds);
+
 // --- Window/CloseAnyway: read each time the main window is about to close ---
 int ReadCloseAnyway(const ProfileFile& file);
 bool WriteCloseAnyway(ProfileFile& file, int nCloseAnyway);

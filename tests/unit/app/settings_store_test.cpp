@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -299,6 +300,26 @@ TEST(Weights, ParseAndFormat)
     EXPECT_EQ(3, WeightToHalfSpaces(1.3));
     EXPECT_EQ(0, WeightToHalfSpaces(0.0));
     EXPECT_EQ(2147483647, WeightToHalfSpaces(1e300));
+}
+
+TEST(CqInterval, MillisecondsInTheFileSecondsOnThePage)
+{
+    const std::pair<int, double> shown[] = {{2500, 2.5}, {1000, 1.0}, {10000, 10.0}, {1234, 1.234}};
+    for (const auto& c : shown)
+        EXPECT_DOUBLE_EQ(c.second, CqIntervalToSeconds(c.first)) << c.first;
+    const std::pair<double, int> taken[] = {
+        {2.5, 2500},         {1.0, 1000},
+        {10.0, 10000},       {2.0004, 2000},
+        {2.0006, 2001},      {0.0004, 0},
+        {1.234, 1234},       {-1.0, -999}, // truncated toward zero, as the page's number is
+        {1e300, 2147483647}, {-1e300, -2147483647 - 1},
+        {std::nan(""), 0},
+    };
+    for (const auto& c : taken)
+        EXPECT_EQ(c.second, CqIntervalFromSeconds(c.first)) << c.first;
+    // What the page shows comes back as it was.
+    for (int ms = 1000; ms <= 10000; ms += 7)
+        EXPECT_EQ(ms, CqIntervalFromSeconds(CqIntervalToSeconds(ms))) << ms;
 }
 
 TEST_F(SettingsFile, OtherPageKeysAndCloseAnyway)
