@@ -205,7 +205,7 @@ void CwCore::TypeCharacter(std::uintptr_t ch, bool bShift, bool bCtrl, bool bAlt
         // While the keyer holds characters a typed one queues behind them, else it is keyed at once.
         if (m_state.m_nKeyerState >= 1 && m_state.m_nKeyerState <= 14)
             m_state.m_strPending += static_cast<char>(ch & 0xFF);
-        else if (IsCwModeName(m_state.m_strMode) || m_state.m_bCwAlways)
+        else if (IsCwMode())
             PutChar(static_cast<int>(ch));
     }
     // The character, passed on, then lands at the end of the log.

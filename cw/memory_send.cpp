@@ -135,7 +135,9 @@ ExpandedMemory CwCore::ExpandMemory(const std::string& text)
 
 bool CwCore::IsCwMode() const
 {
-    return IsCwModeName(m_state.m_strMode) || m_state.m_bCwAlways == 1;
+    // Any non-zero switch counts, as for characters typed into the log: a memory and the notifications
+    // that feed its rest must agree.
+    return IsCwModeName(m_state.m_strMode) || m_state.m_bCwAlways != 0;
 }
 
 void CwCore::AppendLogText(const std::string& text)

@@ -260,6 +260,23 @@ TEST_F(CwCoreTest, NoKeyingOutsideCwModes)
     EXPECT_EQ("K", keyer.queue.back());
 }
 
+TEST_F(CwCoreTest, CwAlwaysCountsForAnyNonZeroValue)
+{
+    // The settings file is read without range checks. A memory, the notifications that feed its rest
+    // and a character typed into the log must agree on the switch, or a memory would be cut off
+    // after its first elements.
+    state.m_strMode = "SSB";
+    state.m_bCwAlways = 2;
+    SetCaption(1000, "tu 73");
+    core.SendMemory(1000, false);
+    ASSERT_TRUE(keyer.RunUntilIdle(core));
+    EXPECT_EQ("TU 73", keyer.keyed);
+
+    host.logFocused = true;
+    core.PreTranslateMessage({kWmChar, 'e', 0, 0});
+    EXPECT_EQ("e", keyer.queue.back());
+}
+
 TEST_F(CwCoreTest, LogLeftAloneWhenItNoLongerHoldsTheMacro)
 {
     state.m_strPending = "$R";
