@@ -9,7 +9,7 @@
 #include "keyer/keyer_library.h"
 #include "keyer/keyer_platform_win32.h"
 #include "keyer/morse_table.h"
-#include "tests/win/keyer/morvik_loader_win32.h"
+#include "tests/win/keyer/keyer_window_win32.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,49 +21,7 @@ namespace
 using EmuKeyedSpan = int(__stdcall*)(int, int, int*, int*);
 
 MorvikLibrary g_lib;
-UINT g_uKeyerNotify = 0;
 int g_nId = -1;
-std::string g_strPending;
-
-LRESULT CALLBACK KeyerWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    if (uMsg == g_uKeyerNotify && uMsg != 0)
-    {
-        if (lParam < 3 && !g_strPending.empty())
-        {
-            g_lib.morvikPutChar(g_nId, static_cast<unsigned char>(g_strPending[0]));
-            g_strPending.erase(0, 1);
-        }
-        return 0;
-    }
-    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
-}
-
-HWND MakeWindow()
-{
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = KeyerWndProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ZelkKeyerBenchWindow";
-    RegisterClassA(&wc);
-    return CreateWindowA(wc.lpszClassName, "keyer bench", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                         nullptr, wc.hInstance, nullptr);
-}
-
-template <typename Done> bool PumpUntil(Done done, int timeoutMs)
-{
-    const LARGE_INTEGER start = Now();
-    while (!done())
-    {
-        if (MillisecondsSince(start) > timeoutMs)
-            return false;
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
-    }
-    return true;
-}
 
 // Ideal duration in dot units with the default weights: dot 1, dash 3, one unit between
 // elements, three between characters, seven between words.
@@ -86,7 +44,7 @@ int IdealUnits(const std::string& text)
     return nUnits;
 }
 
-bool MeasureContinuity(int nWpm, const std::string& text)
+bool MeasureContinuity(KeyerWindow& window, int nWpm, const std::string& text)
 {
     auto keyedSpan = g_lib.Extra<EmuKeyedSpan>("morvikEmuKeyedSpan");
     int nBefore = 0, nSpan = 0;
@@ -94,12 +52,7 @@ bool MeasureContinuity(int nWpm, const std::string& text)
         return false;
     if (g_lib.morvikSetWPM(g_nId, nWpm) != 0 || g_lib.morvikSetWeight(g_nId, 2, 6) != 0)
         return false;
-    g_strPending = text;
-    for (int i = 0; i < 3; ++i)
-    {
-        g_lib.morvikPutChar(g_nId, static_cast<unsigned char>(g_strPending[0]));
-        g_strPending.erase(0, 1);
-    }
+    window.Send(text);
     int nCount = 0;
     const int nTimeout = static_cast<int>(IdealUnits(text) * 1200.0 / nWpm) * 3 + 5000;
     if (!PumpUntil(
@@ -207,22 +160,23 @@ int main()
         std::printf("cannot load the emulated morvik.dll from the working directory\n");
         return 1;
     }
-    g_uKeyerNotify = RegisterWindowMessageA("MORVIK.DLL");
-    HWND hWnd = MakeWindow();
+    KeyerWindow window;
     g_nId = g_lib.morvikOpen(0);
-    if (!hWnd || g_nId < 0 || g_lib.morvikSetCallbackWindow(g_nId, hWnd) != 0)
+    window.pLib = &g_lib;
+    window.nId = g_nId;
+    if (!window.Handle() || g_nId < 0 || g_lib.morvikSetCallbackWindow(g_nId, window.Handle()) != 0)
     {
         std::printf("cannot open the emulated keyer\n");
         return 1;
     }
     const std::string text20 = "CQ TEST DE JA1ZLK JA1ZLK "; // 25 characters
     const std::string text50 = "CQ CQ CQ DE JA1ZLK JA1ZLK JA1ZLK PSE K UR 599 TU 73 GL ES HP"; // 60
-    bool bOk = MeasureContinuity(20, text20);
-    bOk = MeasureContinuity(50, text50) && bOk;
+    bool bOk = MeasureContinuity(window, 20, text20);
+    bOk = MeasureContinuity(window, 50, text50) && bOk;
     g_lib.morvikClose(g_nId);
-    bOk = MeasureEmulatedClose(hWnd) && bOk;
+    window.pLib = nullptr;
+    bOk = MeasureEmulatedClose(window.Handle()) && bOk;
     bOk = MeasurePipeClose() && bOk;
-    DestroyWindow(hWnd);
     g_lib.Unload();
     return bOk ? 0 : 1;
 }

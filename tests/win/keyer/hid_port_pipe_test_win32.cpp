@@ -4,7 +4,7 @@
 #include "keyer/hid_port_win32.h"
 #include "keyer/keyer_library.h"
 #include "keyer/keyer_platform_win32.h"
-#include "morvik_loader_win32.h"
+#include "keyer_window_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -201,48 +201,10 @@ TEST(HidPortPipe, FarEndGoneFailsReadsAndWrites)
     EXPECT_FALSE(stream->Write(command.data(), command.size()));
 }
 
-namespace
-{
-UINT g_uKeyerNotify = 0;
-std::vector<std::pair<WPARAM, LPARAM>> g_notices;
-
-LRESULT CALLBACK NoticeWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    if (uMsg == g_uKeyerNotify && uMsg != 0)
-    {
-        g_notices.push_back({wParam, lParam});
-        return 0;
-    }
-    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
-}
-
-template <typename Done> bool PumpUntil(Done done, int timeoutMs)
-{
-    const LARGE_INTEGER start = Now();
-    while (!done())
-    {
-        if (MillisecondsSince(start) > timeoutMs)
-            return false;
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    return true;
-}
-} // namespace
-
 TEST(HidPortPipe, LibraryOverThePipeNotifiesAWindowAndClosesQuickly)
 {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = NoticeWndProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ZelkPipeKeyerWindow";
-    RegisterClassA(&wc);
-    HWND hWnd = CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                              wc.hInstance, nullptr);
-    ASSERT_NE(hWnd, nullptr);
-    g_uKeyerNotify = RegisterWindowMessageA("MORVIK.DLL");
+    KeyerWindow window;
+    ASSERT_NE(window.Handle(), nullptr);
 
     PipeKeyer keyer(4, 2); // a write handle and a read handle
     PipePort port(keyer.Name());
@@ -252,10 +214,11 @@ TEST(HidPortPipe, LibraryOverThePipeNotifiesAWindowAndClosesQuickly)
         const int nId = library.Open();
         ASSERT_EQ(nId, 0);
         EXPECT_EQ(library.GetVersion(nId), 23);
-        ASSERT_EQ(library.SetCallbackWindow(nId, hWnd), 0);
+        ASSERT_EQ(library.SetCallbackWindow(nId, window.Handle()), 0);
         keyer.Send(Status(2));
-        ASSERT_TRUE(PumpUntil([] { return !g_notices.empty(); }, 5000));
-        EXPECT_EQ(g_notices.back(), std::make_pair(WPARAM(0), LPARAM(2)));
+        ASSERT_TRUE(PumpUntil([&] { return !window.notices.empty(); }, 5000));
+        EXPECT_EQ(window.notices.back().wParam, 0u);
+        EXPECT_EQ(window.notices.back().lParam, 2);
         EXPECT_EQ(library.IsTxBusy(nId), 2);
         EXPECT_EQ(library.PutCode(nId, 0x60), 0);
         Sleep(50); // the reader is back in its read
@@ -268,7 +231,6 @@ TEST(HidPortPipe, LibraryOverThePipeNotifiesAWindowAndClosesQuickly)
                              0, 0,    0, 0, 0, 0x34, 0, 0, 0, 0, 0,    0,    0};
         EXPECT_EQ(received, expected);
     }
-    DestroyWindow(hWnd);
 }
 
 namespace

@@ -2,7 +2,7 @@
 // text keyed in order with KeyerNotify pacing to a real window, paddle echo, close while the
 // reader waits, unplugging.
 #include "keyer/morse_table.h"
-#include "morvik_loader_win32.h"
+#include "keyer_window_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -12,69 +12,13 @@
 
 namespace
 {
-struct Notice
-{
-    UINT uMsg;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
 using EmuPaddle = int(__stdcall*)(int, int);
 using EmuKeyer = int(__stdcall*)(int);
 using EmuKeyedText = int(__stdcall*)(int, char*, int);
 using EmuLastCommand = int(__stdcall*)(int, unsigned char*);
 
 MorvikLibrary g_lib;
-UINT g_uKeyerNotify = 0;
 int g_nId = -1;
-std::vector<Notice> g_notices;
-std::string g_strPending;
-
-// What the program's window does: hand over one more character while fewer than three wait.
-LRESULT CALLBACK KeyerWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    if (uMsg == g_uKeyerNotify && g_uKeyerNotify != 0)
-    {
-        g_notices.push_back({uMsg, wParam, lParam});
-        if (lParam < 3 && !g_strPending.empty())
-        {
-            g_lib.morvikPutChar(g_nId, static_cast<unsigned char>(g_strPending[0]));
-            g_strPending.erase(0, 1);
-        }
-        return 0;
-    }
-    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
-}
-
-HWND MakeWindow()
-{
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = KeyerWndProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ZelkKeyerTestWindow";
-    RegisterClassA(&wc);
-    return CreateWindowA(wc.lpszClassName, "keyer test", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                         nullptr, wc.hInstance, nullptr);
-}
-
-// Runs the window's messages until done() holds or timeoutMs passes.
-template <typename Done> bool PumpUntil(Done done, int timeoutMs)
-{
-    const LARGE_INTEGER start = Now();
-    while (!done())
-    {
-        if (MillisecondsSince(start) > timeoutMs)
-            return false;
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    return true;
-}
 
 std::string KeyedText()
 {
@@ -100,17 +44,24 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(g_lib.Load()) << GetLastError();
-        g_uKeyerNotify = RegisterWindowMessageA("MORVIK.DLL");
-        s_hWnd = MakeWindow();
+        s_pWindow = new KeyerWindow;
+        s_pWindow->pLib = &g_lib;
     }
     static void TearDownTestSuite()
     {
-        DestroyWindow(s_hWnd);
+        delete s_pWindow;
+        s_pWindow = nullptr;
         g_lib.Unload();
     }
-    static HWND s_hWnd;
+    // Tells the window which interface it feeds, and gives it.
+    static KeyerWindow& Window()
+    {
+        s_pWindow->nId = g_nId;
+        return *s_pWindow;
+    }
+    static KeyerWindow* s_pWindow;
 };
-HWND EmulatedMorvik::s_hWnd = nullptr;
+KeyerWindow* EmulatedMorvik::s_pWindow = nullptr;
 } // namespace
 
 TEST_F(EmulatedMorvik, OpensAndTakesItsSettings)
@@ -173,28 +124,24 @@ TEST_F(EmulatedMorvik, KeysTextInOrderPacedByKeyerNotify)
 {
     ASSERT_EQ(g_nId, 0);
     const long nLogBefore = FileSize("morvik_emulated.log");
-    ASSERT_EQ(g_lib.morvikSetCallbackWindow(g_nId, s_hWnd), 0);
+    KeyerWindow& window = Window();
+    ASSERT_EQ(g_lib.morvikSetCallbackWindow(g_nId, window.Handle()), 0);
     const std::string text = "CQ CQ DE JA1ZLK JA1ZLK K";
     const size_t nKeyedBefore = KeyedText().size();
-    g_notices.clear();
-    g_strPending = text;
-    for (int i = 0; i < 3; ++i)
-    {
-        g_lib.morvikPutChar(g_nId, static_cast<unsigned char>(g_strPending[0]));
-        g_strPending.erase(0, 1);
-    }
+    window.notices.clear();
+    window.Send(text);
     ASSERT_TRUE(PumpUntil([&] { return KeyedText().size() >= nKeyedBefore + text.size(); }, 30000))
         << KeyedText();
     EXPECT_EQ(KeyedText().substr(nKeyedBefore), text);
-    ASSERT_TRUE(PumpUntil([] { return !g_notices.empty() && g_notices.back().lParam == 0; }, 2000));
-    for (const Notice& n : g_notices)
+    ASSERT_TRUE(
+        PumpUntil([&] { return !window.notices.empty() && window.notices.back().lParam == 0; }, 2000));
+    for (const KeyerNotice& n : window.notices)
     {
-        EXPECT_EQ(n.uMsg, g_uKeyerNotify);
         EXPECT_EQ(n.wParam, 0u);
         EXPECT_GE(n.lParam, 0);
         EXPECT_LE(n.lParam, 14);
     }
-    EXPECT_GE(g_notices.size(), text.size());
+    EXPECT_GE(window.notices.size(), text.size());
     EXPECT_EQ(g_lib.morvikIsTxBusy(g_nId), 0);
     EXPECT_GT(FileSize("morvik_emulated.log"), nLogBefore);
 }
@@ -205,20 +152,21 @@ TEST_F(EmulatedMorvik, PaddleCharactersArriveAsCodes)
     auto paddle = g_lib.Extra<EmuPaddle>("morvikEmuPaddle");
     auto release = g_lib.Extra<EmuKeyer>("morvikEmuPaddleRelease");
     ASSERT_TRUE(paddle && release);
-    g_notices.clear();
+    std::vector<KeyerNotice>& notices = Window().notices;
+    notices.clear();
     for (char c : std::string("5NN"))
     {
         const unsigned char code = MorseCodeOf(static_cast<unsigned char>(c));
-        const size_t nBefore = g_notices.size();
+        const size_t nBefore = notices.size();
         paddle(0, code);
-        ASSERT_TRUE(PumpUntil([&] { return g_notices.size() > nBefore; }, 2000)) << c;
-        EXPECT_EQ(g_notices.back().wParam, code) << c;
-        EXPECT_EQ(g_notices.back().lParam, 15);
+        ASSERT_TRUE(PumpUntil([&] { return notices.size() > nBefore; }, 2000)) << c;
+        EXPECT_EQ(notices.back().wParam, code) << c;
+        EXPECT_EQ(notices.back().lParam, 15);
     }
     EXPECT_EQ(g_lib.morvikIsTxBusy(g_nId), 15);
     release(0);
-    ASSERT_TRUE(PumpUntil([] { return g_notices.back().lParam == 0; }, 2000));
-    EXPECT_EQ(g_notices.back().wParam, 0u);
+    ASSERT_TRUE(PumpUntil([&] { return notices.back().lParam == 0; }, 2000));
+    EXPECT_EQ(notices.back().wParam, 0u);
 }
 
 TEST_F(EmulatedMorvik, UnpluggedWhileSending)
@@ -226,17 +174,18 @@ TEST_F(EmulatedMorvik, UnpluggedWhileSending)
     ASSERT_EQ(g_nId, 0);
     auto unplug = g_lib.Extra<EmuKeyer>("morvikEmuUnplug");
     ASSERT_NE(unplug, nullptr);
-    g_strPending = "TEST TEST TEST";
+    KeyerWindow& window = Window();
+    window.strPending = "TEST TEST TEST";
     g_lib.morvikPutChar(g_nId, 'V');
     ASSERT_TRUE(PumpUntil([] { return g_lib.morvikIsTxBusy(g_nId) >= 2; }, 2000));
     unplug(0);
     PumpUntil([] { return false; }, 200);
-    const size_t nNotices = g_notices.size();
+    const size_t nNotices = window.notices.size();
     const int nQueue = g_lib.morvikIsTxBusy(g_nId);
     EXPECT_EQ(g_lib.morvikPutCode(g_nId, 0x40), -1);
     EXPECT_EQ(g_lib.morvikTxCancel(g_nId), -1);
     PumpUntil([] { return false; }, 200);
-    EXPECT_EQ(g_notices.size(), nNotices); // no notification for the unplugging
+    EXPECT_EQ(window.notices.size(), nNotices); // no notification for the unplugging
     EXPECT_EQ(g_lib.morvikIsTxBusy(g_nId), nQueue);
     EXPECT_EQ(g_lib.morvikGetWPM(g_nId), 50);
     const LARGE_INTEGER start = Now();

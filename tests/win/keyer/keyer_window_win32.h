@@ -1,0 +1,108 @@
+// A window that takes KeyerNotify as the program's main window does, and a message pump, for the
+// keyer library's Windows tests and benchmark.
+#pragma once
+
+#include "morvik_loader_win32.h"
+
+#include <string>
+#include <vector>
+
+struct KeyerNotice
+{
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Records every KeyerNotify. Bound to a loaded library and an interface, it also feeds the keyer
+// as the program does: one more character of the pending text each time fewer than three wait.
+class KeyerWindow
+{
+public:
+    KeyerWindow()
+    {
+        m_uKeyerNotify = RegisterWindowMessageA("MORVIK.DLL");
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = WndProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "ZelkKeyerTestWindow";
+        RegisterClassA(&wc); // fails harmlessly when a window before this one registered it
+        m_hWnd = CreateWindowA(wc.lpszClassName, "keyer test", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                               nullptr, wc.hInstance, this);
+    }
+    ~KeyerWindow()
+    {
+        if (m_hWnd)
+            DestroyWindow(m_hWnd);
+    }
+    KeyerWindow(const KeyerWindow&) = delete;
+    KeyerWindow& operator=(const KeyerWindow&) = delete;
+
+    HWND Handle() const { return m_hWnd; }
+
+    // Hands the first three characters of text to the keyer now; the rest waits for KeyerNotify.
+    void Send(const std::string& text)
+    {
+        strPending = text;
+        for (int i = 0; i < 3; ++i)
+            PutNext();
+    }
+
+    MorvikLibrary* pLib = nullptr; // unset: the window only records
+    int nId = -1;
+    std::string strPending;
+    std::vector<KeyerNotice> notices;
+
+private:
+    // Called for every message of the window.
+    static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+    {
+        if (uMsg == WM_NCCREATE)
+        {
+            const CREATESTRUCTA* pCreate = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+            SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pCreate->lpCreateParams));
+        }
+        KeyerWindow* pThis = reinterpret_cast<KeyerWindow*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+        if (pThis && uMsg == pThis->m_uKeyerNotify && uMsg != 0)
+            return pThis->OnKeyerNotify(wParam, lParam);
+        return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    }
+
+    // Called when the keyer library reports a queue change or a paddle character.
+    LRESULT OnKeyerNotify(WPARAM wParam, LPARAM lParam)
+    {
+        notices.push_back({wParam, lParam});
+        if (lParam < 3)
+            PutNext();
+        return 0;
+    }
+
+    void PutNext()
+    {
+        if (!pLib || strPending.empty())
+            return;
+        pLib->morvikPutChar(nId, static_cast<unsigned char>(strPending[0]));
+        strPending.erase(0, 1);
+    }
+
+    HWND m_hWnd = nullptr;
+    UINT m_uKeyerNotify = 0;
+};
+
+// Runs the thread's messages until done() holds (true) or timeoutMs passes (false).
+template <typename Done> bool PumpUntil(Done done, int timeoutMs)
+{
+    const LARGE_INTEGER start = Now();
+    while (!done())
+    {
+        if (MillisecondsSince(start) > timeoutMs)
+            return false;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
+    }
+    return true;
+}
