@@ -54,31 +54,23 @@ TEST_F(SettingsFile, FirstStartGivesTheDefaults)
     EXPECT_FALSE(std::filesystem::exists(m_strPath)); // reading never creates the file
 }
 
-TEST_F(SettingsFile, FirstSaveCreatesTheFileWithEveryKeyItWrites)
+TEST_F(SettingsFile, FirstSaveCreatesTheFileWithEveryKeyItWritesInItsOrder)
 {
-    FrameState defaults = Loaded();
-    ASSERT_TRUE(SaveSettings(m_file, defaults));
-    const IniDocument doc = IniDocument::Parse(ReadBytesOf(m_strPath));
-    for (int i = 0; i < kMemoriesPerBank; ++i)
-    {
-        EXPECT_EQ(DefaultMemory(0, i), doc.Find("Bank-A", MemoryKey(i)));
-        EXPECT_EQ(DefaultMemory(1, i), doc.Find("Bank-B", MemoryKey(i)));
-    }
-    const char* const keyer[] = {"WPM",       "CQ_INT",         "0",         "1",         "9",
-                                 "PTT",       "PTT_CQ_machine", "PTTDelayP", "PTTDelayA", "PaddleRvs",
-                                 "PaddleKbd", "SideTone",       "ToneLevel", "SpyHlKey"};
-    for (const char* key : keyer)
-        EXPECT_TRUE(doc.Find("Keyer", key)) << key;
-    for (const char* key : {"MyCallSign", "No"})
-        EXPECT_TRUE(doc.Find("Profile", key)) << key;
-    for (const char* key : {"HookAnyway", "ViewTop", "Fn12", "zLogKey"})
-        EXPECT_TRUE(doc.Find("Window", key)) << key;
-    // Keys with their own writers stay out.
-    for (const char* key : {"CwAlways", "end_GM", "end_GA", "end_GE", "WeightDot", "WeightDash"})
-        EXPECT_FALSE(doc.Find("Keyer", key)) << key;
-    for (const char* key : {"LogTime", "CloseAnyway", "pos"})
-        EXPECT_FALSE(doc.Find("Window", key)) << key;
-    EXPECT_EQ(0u, ReadBytesOf(m_strPath).find("[Bank-A]\r\nFn01=CQ DE $M $M $M PSE K\r\n"));
+    // Each key goes after the last one of its section, so the file shows the order of the writes; the
+    // keys of the other writers (CwAlways, end_GM, WeightDot, LogTime, CloseAnyway, pos, ...) stay out.
+    ASSERT_TRUE(SaveSettings(m_file, Loaded()));
+    const std::string expected =
+        "[Bank-A]\r\nFn01=CQ DE $M $M $M PSE K\r\nFn02=$C UR $R [KN]\r\nFn03=TNX FB QSO 73 [VA]\r\n"
+        "Fn04=Fn04\r\nFn05=QRZ?\r\nFn06=Fn06\r\nFn07=Fn07\r\nFn08=TU E E\r\nFn09=Fn09\r\nFn10=Fn10\r\n"
+        "Fn11=Fn11\r\nFn12=Fn12\r\n"
+        "[Bank-B]\r\nFn01=DE $M $M [AR]\r\nFn02=UR $R [KN]\r\nFn03=73 TU E E\r\nFn04=Fn04\r\nFn05=Fn05\r\n"
+        "Fn06=Fn06\r\nFn07=Fn07\r\nFn08=TU E E\r\nFn09=Fn09\r\nFn10=Fn10\r\nFn11=Fn11\r\nFn12=Fn12\r\n"
+        "[Keyer]\r\nWPM=20\r\nCQ_INT=2500\r\n0=0\r\n1=1\r\n9=9\r\nPTT=1\r\nPTT_CQ_machine=0\r\n"
+        "PTTDelayP=25\r\nPTTDelayA=200\r\nPaddleRvs=1\r\nPaddleKbd=0\r\nSideTone=1\r\nToneLevel=7\r\n"
+        "SpyHlKey=1\r\n"
+        "[Profile]\r\nMyCallSign=NOCALL/1\r\nNo=\r\n"
+        "[Window]\r\nHookAnyway=0\r\nViewTop=0\r\nFn12=0\r\nzLogKey=0\r\n";
+    EXPECT_EQ(expected, ReadBytesOf(m_strPath));
 }
 
 TEST_F(SettingsFile, EveryMemberComesBackFromTheFile)
