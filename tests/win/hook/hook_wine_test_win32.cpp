@@ -411,4 +411,81 @@ TEST(HookController, WatchersCalledDirectlyIgnoreNoMessageAndLeaveForeignWindows
     EXPECT_FALSE(hook.Stop()); // never started
 }
 
+// The window the pointer is over, for the mouse hook: it notes the system commands it gets.
+std::vector<WPARAM> g_sysCommands;
+
+LRESULT CALLBACK PointedProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_SYSCOMMAND)
+    {
+        g_sysCommands.push_back(wParam);
+        return 0;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+void HoldCtrl(bool down)
+{
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = keys[VK_LCONTROL] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+TEST(HookController, MouseHookNamesThePointedWindowAndSendsItTheModeOnCtrlRightClick)
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = PointedProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = "ZelkPointedProgram";
+    RegisterClassA(&wc);
+    HWND display =
+        CreateWindowExA(0, "STATIC", "ZelkL32", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, instance, nullptr);
+    HWND top = CreateWindowExA(0, wc.lpszClassName, "Other program", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                               nullptr, nullptr, instance, nullptr);
+    HWND panel =
+        CreateWindowExA(0, "STATIC", "panel", WS_CHILD, 0, 0, 50, 50, top, nullptr, instance, nullptr);
+    HWND inner =
+        CreateWindowExA(0, "STATIC", "inner", WS_CHILD, 0, 0, 20, 20, panel, nullptr, instance, nullptr);
+    ASSERT_TRUE(display && top && panel && inner);
+
+    CHlHook hook;
+    hook.SetDisplayWindow(display);
+    hook.SetAction(0x1234);
+    MOUSEHOOKSTRUCT mouse = {};
+    mouse.hwnd = inner;
+    auto title = [display]
+    {
+        char text[100] = {};
+        GetWindowTextA(display, text, sizeof text);
+        return std::string(text);
+    };
+
+    // The pointer over a child: its top-level window's title becomes the main window's caption.
+    HoldCtrl(false);
+    EXPECT_EQ(0, MouseHookProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&mouse)));
+    EXPECT_EQ("Other program", title());
+    // Only a change of the pointed window renames.
+    SetWindowTextA(display, "ZelkL32");
+    MouseHookProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&mouse));
+    EXPECT_EQ("ZelkL32", title());
+
+    // A right click passes on without Ctrl; with Ctrl it is kept and the mode goes to the window.
+    EXPECT_EQ(0, MouseHookProc(HC_ACTION, WM_RBUTTONDOWN, reinterpret_cast<LPARAM>(&mouse)));
+    HoldCtrl(true);
+    EXPECT_EQ(1, MouseHookProc(HC_ACTION, WM_NCRBUTTONDOWN, reinterpret_cast<LPARAM>(&mouse)));
+    EXPECT_EQ(0, MouseHookProc(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&mouse)));
+    HoldCtrl(false);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    EXPECT_EQ(std::vector<WPARAM>{0x1234}, g_sysCommands);
+
+    hook.SetDisplayWindow(nullptr);
+    hook.SetAction(0);
+    DestroyWindow(top);
+    DestroyWindow(display);
+}
+
 } // namespace
