@@ -4,9 +4,8 @@
 #define ZELKTAP_BUILD
 #include "hook/hl_hook.h"
 
-#include "hook/logger_field_record.h"
 #include "hook/user32_window_system.h"
-#include "hook/watchers.h"
+#include "hook/watcher_rules.h"
 
 namespace
 {
@@ -194,9 +193,8 @@ extern "C" LRESULT CALLBACK MouseHookProc(int nCode, WPARAM wParam, LPARAM lPara
         HWND pointed = PointedWindow(mouse->hwnd);
         if (pointed != g_shared.hLastPointedWnd)
         {
-            char title[100] = {};
-            int n = pointed ? GetWindowTextA(pointed, title, sizeof title) : 0;
-            std::string text = CutCp932(title, n > 0 ? static_cast<std::size_t>(n) : 0, sizeof title - 1);
+            User32WindowSystem ws;
+            const std::string text = ReadBoxText(ws, reinterpret_cast<WindowHandle>(pointed), 100);
             HWND display = g_shared.hDisplayWnd;
             if (IsWindow(display))
             {
