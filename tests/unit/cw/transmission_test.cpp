@@ -150,6 +150,18 @@ TEST_F(CwCoreTest, PaddleEcho)
     }
 }
 
+TEST_F(CwCoreTest, PaddleKeyingDuringACqRepeatIsEchoedAndEndsIt)
+{
+    // The keyer reports the decoded character together with its paddle state.
+    state.m_bPaddleKbd = 1;
+    state.m_bCqRepeat = 1;
+    state.m_strPending = "CQ DE";
+    core.OnKeyerNotify(0x60, kPaddleState);
+    EXPECT_EQ((Trace{"log+A", "kill(1)"}), trace);
+    EXPECT_TRUE(state.m_strPending.empty());
+    EXPECT_EQ(0, state.m_bCqRepeat);
+}
+
 TEST_F(CwCoreTest, NoPaddleEchoWhenTurnedOff)
 {
     state.m_bPaddleKbd = 0;
