@@ -38,7 +38,8 @@ bool IsCwModeName(const std::string& mode);
 int ProsignCodeAt(const std::string& text);
 
 // The key code field of a logger record, read as hexadecimal the way "%x" reads it (blanks, a sign,
-// an optional 0x, digits up to the first other byte). False when it holds no hex digit.
+// an optional 0x, digits up to the first other byte; too large a value is held at the largest).
+// False when it holds no hex digit.
 bool ReadLoggerKeyCode(const std::string& field, unsigned& nKey);
 // The focus code field, read as a decimal number; 0 when it holds none.
 long ReadLoggerFocusCode(const std::string& field);
