@@ -73,6 +73,56 @@ TEST_F(SettingsFile, FirstSaveCreatesTheFileWithEveryKeyItWritesInItsOrder)
     EXPECT_EQ(expected, ReadBytesOf(m_strPath));
 }
 
+TEST_F(SettingsFile, EveryIntegerKeyLoadsIntoItsMember)
+{
+    // A file written by hand, every key with a value of its own and the names in other cases.
+    struct Key
+    {
+        const char* section;
+        const char* key;
+        int FrameState::*member;
+    };
+    const Key keys[] = {
+        {"KEYER", "wpm", &FrameState::m_nWpm},
+        {"Keyer", "CQ_INT", &FrameState::m_nCqInterval},
+        {"Keyer", "PTT", &FrameState::m_bPtt},
+        {"Keyer", "PTT_CQ_machine", &FrameState::m_bPttCqMachine},
+        {"Keyer", "PTTDelayP", &FrameState::m_nPttDelayP},
+        {"Keyer", "PTTDelayA", &FrameState::m_nPttDelayA},
+        {"Keyer", "PaddleRvs", &FrameState::m_bPaddleRvs},
+        {"Keyer", "PaddleKbd", &FrameState::m_bPaddleKbd},
+        {"Keyer", "SideTone", &FrameState::m_bSideTone},
+        {"Keyer", "ToneLevel", &FrameState::m_nToneLevel},
+        {"Keyer", "CwAlways", &FrameState::m_bCwAlways},
+        {"Keyer", "SpyHlKey", &FrameState::m_bSpyHlKey},
+        {"Keyer", "end_GM", &FrameState::m_nEndGM},
+        {"Keyer", "end_GA", &FrameState::m_nEndGA},
+        {"Keyer", "end_GE", &FrameState::m_nEndGE},
+        {"window", "HookAnyway", &FrameState::m_bHookAnyway},
+        {"Window", "ViewTop", &FrameState::m_bViewTop},
+        {"Window", "zLogKey", &FrameState::m_bZLogKey},
+        {"Window", "LogTime", &FrameState::m_bLogTime},
+    };
+    IniDocument doc;
+    for (std::size_t i = 0; i < sizeof keys / sizeof keys[0]; ++i)
+        ASSERT_TRUE(doc.WriteInt(keys[i].section, keys[i].key, 100 + static_cast<int>(i)));
+    ASSERT_TRUE(doc.WriteText("Keyer", "0", "T"));
+    ASSERT_TRUE(doc.WriteText("Keyer", "1", "A"));
+    ASSERT_TRUE(doc.WriteText("Keyer", "9", "N"));
+    ASSERT_TRUE(doc.WriteText("profile", "mycallsign", "JA1ZZZ"));
+    ASSERT_TRUE(doc.WriteText("Profile", "No", "007"));
+    WriteBytesTo(m_strPath, doc.Bytes());
+
+    const FrameState state = Loaded();
+    for (std::size_t i = 0; i < sizeof keys / sizeof keys[0]; ++i)
+        EXPECT_EQ(100 + static_cast<int>(i), state.*keys[i].member) << keys[i].key;
+    EXPECT_EQ("T", state.m_strSubst0);
+    EXPECT_EQ("A", state.m_strSubst1);
+    EXPECT_EQ("N", state.m_strSubst9);
+    EXPECT_EQ("JA1ZZZ", state.m_strMyCall);
+    EXPECT_EQ("007", state.m_strNumber);
+}
+
 TEST_F(SettingsFile, EveryMemberComesBackFromTheFile)
 {
     FrameState saved;
