@@ -16,6 +16,18 @@ bool IsNameBlank(unsigned char c)
     return IsProfileBlank(c) || c == '\r' || c == '\n';
 }
 
+// The text without the bytes that isBlank accepts at either end.
+template <typename IsBlank> std::string TrimWhere(const std::string& text, IsBlank isBlank)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlank(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && isBlank(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
 std::string CutAtZero(const std::string& text)
 {
     std::size_t zero = text.find('\0');
@@ -67,25 +79,12 @@ std::size_t Cp932CharLength(const std::string& text, std::size_t pos)
 
 std::string TrimProfileBlanks(const std::string& text)
 {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsProfileBlank(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && IsProfileBlank(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
+    return TrimWhere(text, IsProfileBlank);
 }
 
 std::string ProfileName(const std::string& name)
 {
-    std::string cut = CutAtZero(name);
-    std::size_t begin = 0;
-    std::size_t end = cut.size();
-    while (begin < end && IsNameBlank(static_cast<unsigned char>(cut[begin])))
-        ++begin;
-    while (end > begin && IsNameBlank(static_cast<unsigned char>(cut[end - 1])))
-        --end;
-    return cut.substr(begin, end - begin);
+    return TrimWhere(CutAtZero(name), IsNameBlank);
 }
 
 bool ProfileNamesEqual(const std::string& a, const std::string& b)
