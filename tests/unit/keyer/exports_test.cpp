@@ -54,12 +54,6 @@ std::vector<VersionCase> VersionCases()
         {20, "SetWeight", weight, {params20}},
         {20, "SetWPM", wpm, {wpm20}},
         {20, "SetSideTone", tone, {}},
-        {21, "SetPTT on", ptt, {pttOn20}},
-        {21, "SetPTTParam", pttParam, {enable, delay}},
-        {21, "SetPaddle", paddle, {paddleOn}},
-        {21, "SetWeight", weight, {params20}},
-        {21, "SetWPM", wpm, {speed}},
-        {21, "SetSideTone", tone, {}},
         {23, "SetPTT on", ptt, {pttOn20}},
         {23, "SetPTTParam", pttParam, {enable, delay}},
         {23, "SetPaddle", paddle, {paddleOn}},
@@ -67,9 +61,19 @@ std::vector<VersionCase> VersionCases()
         {23, "SetWPM", wpm, {speed}},
         {23, "SetSideTone", tone, {tone23}},
     };
-    // The maker's keyer without a version in its product (10) and an unreadable one (0) are
-    // sent an all-zero report where the table has no command for them.
-    for (int v : {10, 0})
+    // 21 and 22 are sent the same; the side tone goes only to 23 and later.
+    for (int v : {21, 22})
+    {
+        cases.push_back({v, "SetPTT on", ptt, {pttOn20}});
+        cases.push_back({v, "SetPTTParam", pttParam, {enable, delay}});
+        cases.push_back({v, "SetPaddle", paddle, {paddleOn}});
+        cases.push_back({v, "SetWeight", weight, {params20}});
+        cases.push_back({v, "SetWPM", wpm, {speed}});
+        cases.push_back({v, "SetSideTone", tone, {}});
+    }
+    // The maker's keyer without a version in its product (10), an unreadable one (0) and one just
+    // below 20 are sent an all-zero report where the table has no command for them.
+    for (int v : {10, 0, 19})
     {
         cases.push_back({v, "SetPTT on", ptt, {kZero}});
         cases.push_back({v, "SetPTTParam", pttParam, {}});
