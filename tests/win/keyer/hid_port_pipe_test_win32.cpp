@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
-
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +154,33 @@ TEST(HidPortPipe, WritesAndReadsOneReportEach)
     EXPECT_EQ(in, Status(3, 1, 0x40));
 }
 
+namespace
+{
+// Reads one report on a thread of its own, as the reader thread does, after waitMs; act() runs
+// meanwhile and again every 10 ms until the read has ended, as the library's close repeats its
+// cancel (one can land before the read has begun). The read's result.
+bool ReadWhile(HidStream& stream, int waitMs, const std::function<void()>& act)
+{
+    std::atomic<bool> bDone{false};
+    bool bResult = true;
+    std::thread reader(
+        [&]
+        {
+            Bytes in(9);
+            bResult = stream.Read(in.data(), in.size());
+            bDone.store(true);
+        });
+    Sleep(waitMs);
+    while (!bDone.load())
+    {
+        act();
+        Sleep(10);
+    }
+    reader.join();
+    return bResult;
+}
+} // namespace
+
 TEST(HidPortPipe, BlockedReadIsCancelledFromAnotherThread)
 {
     for (int i = 0; i < 10; ++i)
@@ -162,18 +190,9 @@ TEST(HidPortPipe, BlockedReadIsCancelledFromAnotherThread)
         HANDLE h = OpenClient(keyer.Name());
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         std::shared_ptr<HidStream> stream = WrapDeviceHandle(h, 9, 9);
-        bool bResult = true;
-        std::thread reader(
-            [&]
-            {
-                Bytes in(9);
-                bResult = stream->Read(in.data(), in.size());
-            });
-        Sleep(i % 2 ? 20 : 0); // sometimes the cancel comes before the read has begun
         const LARGE_INTEGER start = Now();
-        stream->CancelRead();
-        reader.join();
-        EXPECT_FALSE(bResult);
+        // Sometimes the cancel comes before the read has begun.
+        EXPECT_FALSE(ReadWhile(*stream, i % 2 ? 20 : 0, [&] { stream->CancelRead(); }));
         EXPECT_LT(MillisecondsSince(start), 2000.0);
         Bytes in(9);
         EXPECT_FALSE(stream->Read(in.data(), in.size())); // a cancelled stream stays cancelled
@@ -186,17 +205,7 @@ TEST(HidPortPipe, FarEndGoneFailsReadsAndWrites)
     HANDLE h = OpenClient(keyer.Name());
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     std::shared_ptr<HidStream> stream = WrapDeviceHandle(h, 9, 9);
-    bool bResult = true;
-    std::thread reader(
-        [&]
-        {
-            Bytes in(9);
-            bResult = stream->Read(in.data(), in.size());
-        });
-    Sleep(20);
-    keyer.Disconnect();
-    reader.join();
-    EXPECT_FALSE(bResult);
+    EXPECT_FALSE(ReadWhile(*stream, 20, [&] { keyer.Disconnect(); }));
     const Bytes command{0, 0x34, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_FALSE(stream->Write(command.data(), command.size()));
 }
