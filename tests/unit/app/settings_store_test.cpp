@@ -281,22 +281,15 @@ TEST(Weights, PageRoundingToHalves)
     const RoundCase cases[] = {
         {1.3, 3.0, 1.5, 3.0},  {1.2, 3.0, 1.0, 3.0},  {2.2, 2.1, 1.0, 3.0}, // dot not below dash
         {0.0, 3.2, 0.5, 3.0},  {0.1, 0.8, 0.5, 1.0},  {0.0, 0.0, 1.0, 3.0},
-        {4.74, 5.0, 4.5, 5.0}, {4.75, 5.0, 5.0, 5.0}, // equal after rounding: back to 1.0 and 3.0
+        {0.24, 3.0, 0.5, 3.0}, {2.0, 0.0, 1.0, 3.0},  // a dash of 0 becomes 0.5, below the dot
+        {4.74, 5.0, 4.5, 5.0}, {4.75, 5.0, 1.0, 3.0}, // equal after rounding: back to 1.0 and 3.0
     };
     for (const RoundCase& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.dot) + "/" + std::to_string(c.dash));
-        Weights w = RoundWeightsForPage({c.dot, c.dash});
-        if (c.wantDot >= c.wantDash)
-        {
-            EXPECT_EQ(1.0, w.dDot);
-            EXPECT_EQ(3.0, w.dDash);
-        }
-        else
-        {
-            EXPECT_EQ(c.wantDot, w.dDot);
-            EXPECT_EQ(c.wantDash, w.dDash);
-        }
+        const Weights w = RoundWeightsForPage({c.dot, c.dash});
+        EXPECT_EQ(c.wantDot, w.dDot);
+        EXPECT_EQ(c.wantDash, w.dDash);
     }
 }
 
