@@ -72,14 +72,24 @@ const char kWeightDot[] = "WeightDot";
 const char kWeightDash[] = "WeightDash";
 const char kPos[] = "pos";
 
+int Read(const IniDocument& doc, const IntKey& k)
+{
+    return doc.ReadInt(k.section, k.key, k.nDefault);
+}
+
+void Write(IniDocument& doc, const IntKey& k, int nValue)
+{
+    doc.WriteInt(k.section, k.key, nValue);
+}
+
 void Load(const IniDocument& doc, const IntKey& k, FrameState& state)
 {
-    state.*k.member = doc.ReadInt(k.section, k.key, k.nDefault);
+    state.*k.member = Read(doc, k);
 }
 
 void Save(IniDocument& doc, const IntKey& k, const FrameState& state)
 {
-    doc.WriteInt(k.section, k.key, state.*k.member);
+    Write(doc, k, state.*k.member);
 }
 
 } // namespace
@@ -294,12 +304,12 @@ OtherPageSettings ReadOtherPageSettings(const ProfileFile& file)
     const IniDocument doc = file.Load();
     OtherPageSettings page;
     page.nCloseAnyway = doc.ReadInt(kWindow, kCloseAnyway, 0);
-    page.nSpyHlKey = doc.ReadInt(kKeyer, kSpyHlKey.key, 1);
-    page.nCwAlways = doc.ReadInt(kKeyer, kCwAlways.key, 0);
-    page.nEndGM = doc.ReadInt(kKeyer, kEndGreetings[0].key, 12);
-    page.nEndGA = doc.ReadInt(kKeyer, kEndGreetings[1].key, 18);
-    page.nEndGE = doc.ReadInt(kKeyer, kEndGreetings[2].key, 0);
-    page.nLogTime = doc.ReadInt(kWindow, kLogTime.key, 0);
+    page.nSpyHlKey = Read(doc, kSpyHlKey);
+    page.nCwAlways = Read(doc, kCwAlways);
+    page.nEndGM = Read(doc, kEndGreetings[0]);
+    page.nEndGA = Read(doc, kEndGreetings[1]);
+    page.nEndGE = Read(doc, kEndGreetings[2]);
+    page.nLogTime = Read(doc, kLogTime);
     return page;
 }
 
@@ -308,13 +318,13 @@ bool WriteOtherPageSettings(ProfileFile& file, const OtherPageSettings& page)
     IniDocument doc;
     if (!file.LoadForWrite(doc))
         return false;
-    doc.WriteInt(kKeyer, kSpyHlKey.key, page.nSpyHlKey);
+    Write(doc, kSpyHlKey, page.nSpyHlKey);
     doc.WriteInt(kWindow, kCloseAnyway, page.nCloseAnyway);
-    doc.WriteInt(kKeyer, kCwAlways.key, page.nCwAlways);
-    doc.WriteInt(kKeyer, kEndGreetings[0].key, page.nEndGM);
-    doc.WriteInt(kKeyer, kEndGreetings[1].key, page.nEndGA);
-    doc.WriteInt(kKeyer, kEndGreetings[2].key, page.nEndGE);
-    doc.WriteInt(kWindow, kLogTime.key, page.nLogTime);
+    Write(doc, kCwAlways, page.nCwAlways);
+    Write(doc, kEndGreetings[0], page.nEndGM);
+    Write(doc, kEndGreetings[1], page.nEndGA);
+    Write(doc, kEndGreetings[2], page.nEndGE);
+    Write(doc, kLogTime, page.nLogTime);
     return file.Store(doc);
 }
 
