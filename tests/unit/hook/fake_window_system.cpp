@@ -142,7 +142,7 @@ unsigned FakeWindowSystem::CheckState(WindowHandle checkBox)
 void FakeWindowSystem::SendRecord(WindowHandle to, std::uintptr_t data, const std::string& record)
 {
     ++calls;
-    sent.push_back(Sent{to, data, record});
+    sent.push_back(Sent{to, data, record, synthesized.size(), focus});
 }
 
 void FakeWindowSystem::SynthesizeKey(int virtualKey, bool up)

@@ -27,6 +27,8 @@ public:
         WindowHandle to;
         std::uintptr_t data;
         std::string record;
+        std::size_t keysSynthesizedBefore; // how many keys had been synthesized when it was sent
+        WindowHandle focusWhenSent;
     };
 
     // A new window, last among its parent's children (parent 0: top level).

@@ -121,14 +121,19 @@ TEST(HamlogWatcher, TabInCallBoxBecomesEnterAndFocusMovesToReportOnRelease)
     const std::vector<std::pair<int, bool>> enter = {{0x0D, false}, {0x0D, true}};
     EXPECT_EQ(enter, f.ws.synthesized);
     EXPECT_TRUE(f.memory.bHamlogEnterPending);
+    // The Enter is on its way before the main program gets the record.
+    EXPECT_EQ(2u, f.ws.sent.back().keysSynthesizedBefore);
 
     EXPECT_EQ(kKeyDown, f.Run(kKeyDown, 0x0D)); // the synthesized Enter reaches HAMLOG
     EXPECT_TRUE(f.ws.focusGiven.empty());
     EXPECT_EQ(kKeyUp, f.Run(kKeyUp, 0x0D));
     EXPECT_EQ(std::vector<WindowHandle>{f.h.w[10]}, f.ws.focusGiven);
     EXPECT_FALSE(f.memory.bHamlogEnterPending);
-    // The key-up rule still applied: the call box had the focus.
+    // The key-up rule still applied: the call box had the focus, and the record tells so, though
+    // the focus was already in the report box when it was sent.
     EXPECT_EQ("0", f.Last()[KeyCode]);
+    EXPECT_EQ("1", f.Last()[FocusCode]);
+    EXPECT_EQ(f.h.w[10], f.ws.sent.back().focusWhenSent);
 
     f.Run(kKeyUp, 0x0D); // a later Enter moves nothing
     EXPECT_EQ(1u, f.ws.focusGiven.size());
