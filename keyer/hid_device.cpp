@@ -192,14 +192,12 @@ int HidDevice::SetCallback(MorvikWindow hWnd, unsigned uMsg)
     return 0;
 }
 
-void HidDevice::StopReader(bool bWait, bool* pbEnded)
+bool HidDevice::StopReader(bool bWait)
 {
     m_bRun.store(false);
-    *pbEnded = true;
     if (!m_hThread)
-        return;
-    int nWaited = 0;
-    for (;;)
+        return true;
+    for (int nWaited = 0;; nWaited += kCancelRetryMs)
     {
         std::shared_ptr<HidStream> read;
         {
@@ -211,44 +209,22 @@ void HidDevice::StopReader(bool bWait, bool* pbEnded)
         if (read)
             read->CancelRead();
         if (m_hThread->WaitEnded(bWait ? kCancelRetryMs : 0))
-            break;
-        nWaited += kCancelRetryMs;
-        if (!bWait || nWaited >= kCloseLimitMs)
-        {
-            *pbEnded = false;
-            return;
-        }
+            return true;
+        if (!bWait || nWaited + kCancelRetryMs >= kCloseLimitMs)
+            return false;
     }
 }
 
-bool HidDevice::CloseDevice()
+bool HidDevice::CloseDevice(bool bWait)
 {
-    bool bEnded = true;
-    StopReader(true, &bEnded);
+    const bool bEnded = StopReader(bWait);
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (m_hDevice)
-            m_hDevice.reset();
-        if (m_hRead)
-            m_hRead.reset();
+        m_hDevice.reset();
+        m_hRead.reset();
         m_bConnected.store(false);
     }
     if (bEnded)
         m_hThread.reset();
     return bEnded;
-}
-
-void HidDevice::CloseWithoutWaiting()
-{
-    bool bEnded = true;
-    StopReader(false, &bEnded);
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_hDevice.reset();
-    m_hRead.reset();
-    m_bConnected.store(false);
-}
-
-bool HidDevice::ReaderEnded()
-{
-    return !m_hThread || m_hThread->WaitEnded(0);
 }

@@ -31,11 +31,9 @@ public:
     // tells whether it opened.
     bool FindDevice(const std::string& strPath = std::string());
     // Stops the reader (cancelling its read) and closes the handles. True when the reader has
-    // ended, so the object may be destroyed; false only if it could not be stopped in time.
-    bool CloseDevice();
-    // For the library's unload: stops and closes without waiting for the reader.
-    void CloseWithoutWaiting();
-    bool ReaderEnded();
+    // ended, so the object may be destroyed; false if it could not be stopped in time, or at
+    // once without bWait (the library's unload, where the reader must not be waited for).
+    bool CloseDevice(bool bWait = true);
 
     bool WriteReport(const CommandReport& report);
     int SetCallback(MorvikWindow hWnd, unsigned uMsg);
@@ -61,7 +59,7 @@ protected:
 private:
     void Disconnect();
     void ProcessReport();
-    void StopReader(bool bWait, bool* pbEnded);
+    bool StopReader(bool bWait);
 
     HidPort& m_port;
     KeyerPlatform& m_platform;

@@ -96,15 +96,7 @@ bool KeyerLibrary::CloseSlot(int nId, bool bWait)
     {
         // The keyer stops sending what it still holds; this fails quietly when it is gone.
         pDevice->WriteReport(CancelReport());
-        if (bWait)
-        {
-            bEnded = pDevice->CloseDevice();
-        }
-        else
-        {
-            pDevice->CloseWithoutWaiting();
-            bEnded = pDevice->ReaderEnded();
-        }
+        bEnded = pDevice->CloseDevice(bWait);
         // A reader that could not be stopped still uses the object: leave it to that thread
         // rather than free memory under it.
         if (bEnded)
