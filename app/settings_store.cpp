@@ -136,9 +136,12 @@ void LoadSettings(const IniDocument& doc, FrameState& state)
         Load(doc, k, state);
 }
 
-void LoadSettings(const ProfileFile& file, FrameState& state)
+bool LoadSettings(const ProfileFile& file, FrameState& state)
 {
-    LoadSettings(file.Load(), state);
+    IniDocument doc; // stays empty when the file cannot be read: every key its default
+    const bool bRead = file.LoadForWrite(doc);
+    LoadSettings(doc, state);
+    return bRead;
 }
 
 void SaveSettings(IniDocument& doc, const FrameState& state)

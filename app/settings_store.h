@@ -31,7 +31,9 @@ const char* DefaultMemory(int nBank, int nIndex);
 // Every member key, in the order the frame's construction reads them. Keys missing from the file get
 // their defaults; values are taken as they stand (no range checks).
 void LoadSettings(const IniDocument& doc, FrameState& state);
-void LoadSettings(const ProfileFile& file, FrameState& state);
+// False when the file exists but could not be read: the members then hold the defaults, and the caller
+// must not save them over the file (at shutdown it may be readable again, with the operator's memories).
+bool LoadSettings(const ProfileFile& file, FrameState& state);
 
 // The keys that SaveSettings writes, in its order. It leaves CwAlways, LogTime, end_GM, end_GA, end_GE,
 // CloseAnyway, WeightDot, WeightDash and pos alone: they change only through their own writers.

@@ -34,7 +34,7 @@ TEST_F(SettingsFile, FirstStartGivesTheDefaults)
     FrameState state;
     state.m_nWpm = 0;
     state.m_strMyCall = "stale";
-    LoadSettings(m_file, state);
+    EXPECT_TRUE(LoadSettings(m_file, state)); // a missing file is a first start, not a failure
     EXPECT_EQ("CQ DE $M $M $M PSE K", state.m_strMemA[0]);
     EXPECT_EQ("QRZ?", state.m_strMemA[4]);
     EXPECT_EQ("Fn12", state.m_strMemA[11]);
@@ -443,7 +443,23 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsNeverReplaced)
     EXPECT_FALSE(m_file.WriteInt("Keyer", "WPM", 30));
     EXPECT_FALSE(SaveSettings(m_file, FrameState{}));
     EXPECT_TRUE(std::filesystem::is_directory(m_strPath));
-    EXPECT_EQ(20, Loaded().m_nWpm); // reads give the defaults
+    // Reads give the defaults, and the load says so: saving those defaults later, once the file can be
+    // read again, would put them over the operator's memories.
+    FrameState state;
+    state.m_nWpm = 0;
+    EXPECT_FALSE(LoadSettings(m_file, state));
+    EXPECT_EQ(20, state.m_nWpm);
+}
+
+TEST_F(SettingsFile, LoadSaysWhetherTheFileWasRead)
+{
+    FrameState state;
+    WriteBytesTo(m_strPath, "[Keyer]\r\nWPM=31\r\n");
+    EXPECT_TRUE(LoadSettings(m_file, state));
+    EXPECT_EQ(31, state.m_nWpm);
+    WriteBytesTo(m_strPath, "");
+    EXPECT_TRUE(LoadSettings(m_file, state));
+    EXPECT_EQ(20, state.m_nWpm);
 }
 
 TEST_F(SettingsFile, AWriteIntoAMissingDirectoryFailsCleanly)
