@@ -10,6 +10,7 @@
 #include "keyer/keyer_platform_win32.h"
 #include "keyer/morse_table.h"
 #include "tests/win/keyer/keyer_window_win32.h"
+#include "tests/win/keyer/pipe_keyer_win32.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,58 +96,22 @@ bool MeasureEmulatedClose(HWND hWnd)
     return true;
 }
 
-// The Windows device layer with a pipe for the keyer's two handles.
-class PipePort : public HidPort
-{
-public:
-    explicit PipePort(std::string name) : m_name(std::move(name)) {}
-    std::vector<HidDeviceInfo> ListDevices() override { return {{m_name, 0x0BFE, 0x0E00}}; }
-    std::shared_ptr<HidStream> Open(const std::string& path) override
-    {
-        HANDLE h =
-            CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        return h == INVALID_HANDLE_VALUE ? nullptr : WrapDeviceHandle(h, 9, 9);
-    }
-
-private:
-    std::string m_name;
-};
-
-class SilentPlatform : public WinKeyerPlatform
-{
-public:
-    void ShowError(const char*, const char*) override {} // a pipe has no version strings
-};
-
 bool MeasurePipeClose()
 {
     std::vector<double> ms;
-    SilentPlatform platform;
+    WinKeyerPlatform platform;
     for (int i = 0; i < 20; ++i)
     {
-        const std::string name = "\\\\.\\pipe\\zelk_keyer_bench_" + std::to_string(GetCurrentProcessId());
-        HANDLE servers[2];
-        for (HANDLE& h : servers)
-            h = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 2, 4096, 4096,
-                                 0, nullptr);
-        PipePort port(name);
-        bool bOk = false;
-        {
-            KeyerLibrary library(port, platform);
-            const int nId = library.Open();
-            if (nId >= 0)
-            {
-                Sleep(30);
-                const LARGE_INTEGER start = Now();
-                library.Close(nId);
-                ms.push_back(MillisecondsSince(start));
-                bOk = true;
-            }
-        }
-        for (HANDLE h : servers)
-            CloseHandle(h);
-        if (!bOk)
+        PipeKeyer keyer(100 + i, 2); // a write handle and a read handle
+        PipePort port(keyer.Name());
+        KeyerLibrary library(port, platform);
+        const int nId = library.Open();
+        if (nId < 0)
             return false;
+        Sleep(30); // the reader is blocked in its read by now
+        const LARGE_INTEGER start = Now();
+        library.Close(nId);
+        ms.push_back(MillisecondsSince(start));
     }
     PrintLatency("Windows device layer over a pipe (CancelIoEx)", ms);
     return true;
