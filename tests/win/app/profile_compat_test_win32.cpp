@@ -387,6 +387,18 @@ TEST_F(HeldFile, ReadOnlyFileIsNotReplaced)
     ExpectOldFileWhole();
 }
 
+TEST_F(HeldFile, AHiddenFileStaysHidden)
+{
+    // The replace puts a new file in place: it must carry the old one's hidden and system marks.
+    const DWORD marks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    ASSERT_TRUE(SetFileAttributesA(m_strPath.c_str(), marks));
+    ProfileFile file(m_strPath);
+    EXPECT_TRUE(file.WriteInt("Keyer", "WPM", 30));
+    EXPECT_EQ(30, PlatformInt(m_strPath, "Keyer", "WPM", 0));
+    EXPECT_EQ(marks, GetFileAttributesA(m_strPath.c_str()) & marks);
+    SetFileAttributesA(m_strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(HeldFile, AReadOnlyLeftoverTemporaryFileIsCleared)
 {
     const std::string temp = TemporaryPathFor(m_strPath);
