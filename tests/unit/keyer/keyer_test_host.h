@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,10 +51,16 @@ protected:
         host.keyerMessage = kMessage;
         host.notify = [this](MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam)
         {
-            std::lock_guard<std::mutex> guard(m_lock);
-            EXPECT_EQ(hWnd, Window());
-            EXPECT_EQ(uMsg, kMessage);
-            m_notices.push_back({wParam, lParam});
+            std::function<void()> onNotice;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                EXPECT_EQ(hWnd, Window());
+                EXPECT_EQ(uMsg, kMessage);
+                m_notices.push_back({wParam, lParam});
+                onNotice = m_onNotice;
+            }
+            if (onNotice)
+                onNotice(); // what the window does while the reader waits for it
         };
         host.showError = [this](const char* text, const char* caption)
         {
@@ -110,6 +117,13 @@ protected:
         ASSERT_TRUE(m_port->WaitReaderIdle(path));
     }
 
+    // Runs inside each KeyerNotify, as the window's handler would; unset = nothing.
+    void OnNotice(std::function<void()> onNotice)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_onNotice = std::move(onNotice);
+    }
+
     std::vector<Notice> TakeNotices()
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -123,6 +137,7 @@ protected:
     std::shared_ptr<FakeHidPort> m_port;
     std::mutex m_lock;
     std::vector<Notice> m_notices;
+    std::function<void()> m_onNotice;
     std::vector<std::string> m_boxes;
     std::vector<int> m_sleeps;
 };

@@ -117,6 +117,19 @@ TEST_F(Reader, TwoKeyersKeepTheirOwnFilters)
     EXPECT_EQ(morvikIsTxBusy(nB), 3);
 }
 
+TEST_F(Reader, CodeQueuedDuringTheNoticeGetsANoticeOfItsOwn)
+{
+    const std::string path = AttachKeyer();
+    const int nId = OpenKeyer(path);
+    ASSERT_EQ(morvikSetCallbackWindow(nId, Window()), 0);
+    OnNotice([nId] { EXPECT_EQ(morvikPutCode(nId, 0x40), 0); }); // the window hands over a code
+    Feed(path, Status(2));
+    OnNotice(nullptr);
+    EXPECT_EQ(TakeNotices(), Notices({{0, 2}}));
+    Feed(path, With(Status(2), 1, 1)); // the queue value looks unchanged, yet a code went in
+    EXPECT_EQ(TakeNotices(), Notices({{0, 2}}));
+}
+
 TEST_F(Reader, ShortInputReportIsReadWithoutOverrun)
 {
     FakeDevice d;
