@@ -47,8 +47,15 @@ public:
     {
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
-        m_dir = std::string(temp) + "zelk-profile-" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(m_dir.c_str(), nullptr);
+        // A directory no earlier run has used: process ids repeat from one Wine session to the next, and
+        // a directory left behind would make the tests below find their files and folders already there.
+        const std::string base = std::string(temp) + "zelk-profile-" + std::to_string(GetCurrentProcessId());
+        for (unsigned n = GetTickCount();; ++n)
+        {
+            m_dir = base + "-" + std::to_string(n);
+            if (CreateDirectoryA(m_dir.c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS)
+                break;
+        }
     }
     std::string NewFile()
     {
@@ -447,11 +454,13 @@ TEST(SettingsPathWin, ADeepDirectoryIsRefusedNotCut)
     std::string dir = Files().Dir();
     while (dir.size() < 248)
     {
-        const std::size_t room = 248 - dir.size() - 1;
-        const std::string part = room >= 40 ? std::string(40, 'd') : std::string(room, 'e');
-        if (part.empty())
+        const std::size_t room = 248 - dir.size() - 1; // after the backslash
+        std::size_t length = room < 40 ? room : 40;
+        if (room - length == 1)
+            --length; // never leave room for a backslash alone
+        if (length == 0)
             break;
-        dir += "\\" + part;
+        dir += "\\" + std::string(length, 'd');
         CreateDirectoryA(dir.c_str(), nullptr);
     }
     char old[MAX_PATH];
