@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,33 +74,34 @@ TEST_F(EmulatedMorvik, OpensAndTakesItsSettings)
     EXPECT_EQ(g_lib.morvikGetVersion(g_nId), 23);
     auto lastCommand = g_lib.Extra<EmuLastCommand>("morvikEmuLastCommand");
     ASSERT_NE(lastCommand, nullptr);
-    unsigned char report[8] = {};
+    const int nId = g_nId;
     struct Case
     {
         const char* name;
-        int result;
-        std::vector<unsigned char> last;
+        std::function<int()> call;
+        std::vector<unsigned char> last; // the report the keyer received last
     };
     const Case cases[] = {
-        {"SetWPM 50", g_lib.morvikSetWPM(g_nId, 50), {0, 0x24, 12, 0, 0, 0, 0, 0}},
-        {"SetWeight 2 6", g_lib.morvikSetWeight(g_nId, 2, 6), {0, 0x20, 12, 2, 6, 2, 7, 0}},
-        {"SetPTTParam 25 200", g_lib.morvikSetPTTParam(g_nId, 25, 200), {0, 0x22, 25, 200, 0, 0, 0, 0}},
-        {"SetPaddle 1", g_lib.morvikSetPaddle(g_nId, 1), {0, 0x26, 0, 0, 1, 0, 0, 0}},
-        {"SetSideTone 5", g_lib.morvikSetSideTone(g_nId, 5), {0, 0x20, 12, 2, 6, 2, 5, 0}},
-        {"SetPTT 1", g_lib.morvikSetPTT(g_nId, 1), {0, 0x35, 0, 1, 0, 0, 0, 0}},
-        {"WriteData 0 FF", g_lib.morvikWriteData(g_nId, 0, 0xFF), {0, 0x01, 0xFF, 0, 0, 0, 0, 0}},
+        {"SetWPM 50", [=] { return g_lib.morvikSetWPM(nId, 50); }, {0, 0x24, 12, 0, 0, 0, 0, 0}},
+        {"SetWeight 2 6", [=] { return g_lib.morvikSetWeight(nId, 2, 6); }, {0, 0x20, 12, 2, 6, 2, 7, 0}},
+        {"SetPTTParam 25 200",
+         [=] { return g_lib.morvikSetPTTParam(nId, 25, 200); },
+         {0, 0x22, 25, 200, 0, 0, 0, 0}},
+        {"SetPaddle 1", [=] { return g_lib.morvikSetPaddle(nId, 1); }, {0, 0x26, 0, 0, 1, 0, 0, 0}},
+        {"SetSideTone 5", [=] { return g_lib.morvikSetSideTone(nId, 5); }, {0, 0x20, 12, 2, 6, 2, 5, 0}},
+        {"SetPTT 1", [=] { return g_lib.morvikSetPTT(nId, 1); }, {0, 0x35, 0, 1, 0, 0, 0, 0}},
+        {"WriteData 0 FF",
+         [=] { return g_lib.morvikWriteData(nId, 0, 0xFF); },
+         {0, 0x01, 0xFF, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.result, 0);
+        EXPECT_EQ(c.call(), 0);
+        unsigned char report[8] = {};
+        EXPECT_GT(lastCommand(0, report), 0);
+        EXPECT_EQ(std::vector<unsigned char>(report, report + 8), c.last);
     }
-    // The calls ran in order when the table was built; the last report is the last call's.
-    EXPECT_GT(lastCommand(0, report), 0);
-    EXPECT_EQ(std::vector<unsigned char>(report, report + 8), cases[6].last);
-    EXPECT_EQ(g_lib.morvikSetSideTone(g_nId, 5), 0);
-    lastCommand(0, report);
-    EXPECT_EQ(std::vector<unsigned char>(report, report + 8), cases[4].last);
     EXPECT_EQ(g_lib.morvikGetWPM(g_nId), 50);
     EXPECT_EQ(g_lib.morvikReadData(g_nId, 0), 255);
     EXPECT_EQ(g_lib.morvikSetWPM(g_nId, 51), -1);
