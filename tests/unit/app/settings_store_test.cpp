@@ -462,6 +462,17 @@ TEST_F(SettingsFile, LoadSaysWhetherTheFileWasRead)
     EXPECT_EQ(20, state.m_nWpm);
 }
 
+TEST_F(SettingsFile, EveryReadSeesTheFileAsItIsNow)
+{
+    // Nothing is cached: a change made by hand between two reads, or between a read and a write, counts.
+    WriteBytesTo(m_strPath, "[Window]\r\nCloseAnyway=0\r\n");
+    EXPECT_EQ(0, ReadCloseAnyway(m_file));
+    WriteBytesTo(m_strPath, "[Window]\r\nCloseAnyway=1\r\n[Mine]\r\nx=1\r\n");
+    EXPECT_EQ(1, ReadCloseAnyway(m_file));
+    ASSERT_TRUE(m_file.WriteInt("Keyer", "WPM", 22));
+    EXPECT_EQ("[Window]\r\nCloseAnyway=1\r\n[Mine]\r\nx=1\r\n[Keyer]\r\nWPM=22\r\n", ReadBytesOf(m_strPath));
+}
+
 TEST_F(SettingsFile, AWriteIntoAMissingDirectoryFailsCleanly)
 {
     ProfileFile nowhere(m_dir.File("no-such-dir") + "/ZelkL32.ini");
