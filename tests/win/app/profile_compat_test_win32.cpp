@@ -57,6 +57,10 @@ public:
                 break;
         }
     }
+    ~Workspace() { RemoveTree(m_dir); }
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
     std::string NewFile()
     {
         std::string path = m_dir + "\\c" + std::to_string(m_nNext++) + ".ini";
@@ -66,6 +70,30 @@ public:
     const std::string& Dir() const { return m_dir; }
 
 private:
+    // The directory and everything in it, marks such as read-only cleared first.
+    static void RemoveTree(const std::string& dir)
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &found);
+        if (h != INVALID_HANDLE_VALUE)
+        {
+            do
+            {
+                const std::string name = found.cFileName;
+                if (name == "." || name == "..")
+                    continue;
+                const std::string path = dir + "\\" + name;
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveTree(path);
+                else
+                    DeleteFileA(path.c_str());
+            } while (FindNextFileA(h, &found));
+            FindClose(h);
+        }
+        RemoveDirectoryA(dir.c_str());
+    }
+
     std::string m_dir;
     int m_nNext = 0;
 };
