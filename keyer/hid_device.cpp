@@ -86,7 +86,16 @@ int HidDevice::ReaderThreadEntry(HidDevice* pDevice)
 {
     if (!pDevice)
         return -1;
-    pDevice->ReaderLoop();
+    // Nothing may leave the reader thread: it would end the whole program. A fault there ends
+    // this interface as a failed read does.
+    try
+    {
+        pDevice->ReaderLoop();
+    }
+    catch (...)
+    {
+        pDevice->Disconnect();
+    }
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "keyer/keyer_platform_std.h"
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 namespace
@@ -128,6 +129,23 @@ TEST_F(Reader, CodeQueuedDuringTheNoticeGetsANoticeOfItsOwn)
     EXPECT_EQ(TakeNotices(), Notices({{0, 2}}));
     Feed(path, With(Status(2), 1, 1)); // the queue value looks unchanged, yet a code went in
     EXPECT_EQ(TakeNotices(), Notices({{0, 2}}));
+}
+
+TEST_F(Reader, FaultOnTheReaderThreadEndsOnlyThatInterface)
+{
+    const std::string path = AttachKeyer();
+    const int nId = OpenKeyer(path);
+    ASSERT_EQ(morvikSetCallbackWindow(nId, Window()), 0);
+    OnNotice([] { throw std::runtime_error("window fault"); });
+    m_port->PushReport(path, Status(4));
+    // The reader leaves as after a failed read: the interface is disconnected, the program goes on.
+    int nResult = 0;
+    for (int i = 0; i < 500 && (nResult = morvikPutCode(nId, 0x40)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    OnNotice(nullptr);
+    EXPECT_EQ(nResult, -1);
+    EXPECT_EQ(morvikIsTxBusy(nId), 4);
+    EXPECT_EQ(morvikClose(nId), 0);
 }
 
 TEST_F(Reader, ShortInputReportIsReadWithoutOverrun)
