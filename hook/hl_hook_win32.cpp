@@ -2,7 +2,7 @@
 // is mapped into. The hook procedures run inside foreign processes: nothing may escape them, and
 // every window they touch may vanish at any moment.
 #define ZELKTAP_BUILD
-#include "hook/hl_hook.h"
+#include "hook/hl_hook_win32.h"
 
 #include "hook/user32_window_system.h"
 #include "hook/watcher_rules.h"

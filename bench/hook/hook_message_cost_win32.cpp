@@ -1,7 +1,7 @@
 // The price every program on the desktop pays for the hook: a foreign process pumps messages while
 // Logger32's form is absent, once without the hook and once with it installed by this process, and
 // the cost per message of both is printed with their ratio.
-#include "hook/hl_hook.h"
+#include "hook/hl_hook_win32.h"
 #include "hook/user32_window_system.h"
 #include "hook/watchers.h"
 

@@ -1,7 +1,7 @@
 // The HAMLOG watcher on real windows, called directly as the exported interface allows: a form of
 // HAMLOG's shape in this process, its check box read through the dialog functions, the TAB turned
 // into an Enter that arrives through the system's input, and the focus moved on its release.
-#include "hook/hl_hook.h"
+#include "hook/hl_hook_win32.h"
 #include "hook/logger_field_record.h"
 
 #include <gtest/gtest.h>

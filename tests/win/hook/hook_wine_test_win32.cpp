@@ -1,7 +1,7 @@
 // The hook across processes: this program is the main window that receives records; it installs the
 // hook with CHlHook::Start and drives a Logger32 stand-in in another process (logger32_fixture.exe)
 // key by key, checking the records that arrive and what reached the stand-in's boxes.
-#include "hook/hl_hook.h"
+#include "hook/hl_hook_win32.h"
 #include "hook/logger_field_record.h"
 #include "tests/win/hook/logger32_fixture_protocol.h"
 
