@@ -55,6 +55,10 @@ public:
     virtual void AppendLog(const std::string& text) = 0;
     virtual std::string GetLogText() = 0;
     virtual void SetLogText(const std::string& text) = 0;
+    // Every occurrence of tag replaced by value inside the log, as one change that is not undoable and
+    // does not mark the log modified. The window does it in place, so a long log costs no more than
+    // the search.
+    virtual void ReplaceInLog(const std::string& tag, const std::string& value) = 0;
     // Caret to the end of the text (the empty selection at the text limit) and scrolled into view.
     virtual void MoveLogCaretToEnd() = 0;
     virtual bool IsLogViewFocused() = 0;

@@ -147,12 +147,7 @@ void CwCore::AppendLogText(const std::string& text)
 
 void CwCore::ReplaceLogMacro(const std::string& tag, const std::string& value)
 {
-    // Setting the whole text is costly for a long log and resets the view's caret: skip it when
-    // nothing changes (the operator may have emptied the log since the macro was written).
-    const std::string text = m_host.GetLogText();
-    std::string replaced = ReplaceAllCp932(text, tag, value);
-    if (replaced != text)
-        m_host.SetLogText(replaced);
+    m_host.ReplaceInLog(tag, value);
 }
 
 void CwCore::WriteLogTime()

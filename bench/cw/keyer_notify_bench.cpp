@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cw/cp932_text.h"
 #include "cw/cw_core.h"
 
 namespace
@@ -20,6 +21,11 @@ public:
     void AppendLog(const std::string& text) override { log += text; }
     std::string GetLogText() override { return log; }
     void SetLogText(const std::string& text) override { log = text; }
+    // The replace on a plain string: the real window replaces in place, timed by the program's benchmark.
+    void ReplaceInLog(const std::string& tag, const std::string& value) override
+    {
+        log = ReplaceAllCp932(log, tag, value);
+    }
     void MoveLogCaretToEnd() override {}
     bool IsLogViewFocused() override { return false; }
     std::string GetFnCaption(int) override { return {}; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cw/cp932_text.h"
 #include "cw/frame_host.h"
 #include "cw/frame_state.h"
 
@@ -28,6 +29,16 @@ public:
     {
         logText = text;
         trace.push_back("log=" + text);
+    }
+    void ReplaceInLog(const std::string& tag, const std::string& value) override
+    {
+        const std::string replaced = ReplaceAllCp932(logText, tag, value);
+        // Like the window, a replace that finds nothing changes nothing.
+        if (replaced != logText)
+        {
+            logText = replaced;
+            trace.push_back("log=" + replaced);
+        }
     }
     void MoveLogCaretToEnd() override { trace.push_back("caret"); }
     bool IsLogViewFocused() override { return logFocused; }
