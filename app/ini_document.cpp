@@ -223,3 +223,40 @@ bool IniDocument::WriteBytes(const std::string& section, const std::string& key,
 {
     return WriteText(section, key, EncodeProfileBytes(bytes));
 }
+
+bool IniDocument::RemoveKey(const std::string& section, const std::string& key)
+{
+    std::optional<Range> range = FindSection(section);
+    if (!range)
+        return false;
+    std::optional<std::size_t> index = FindKeyLine(*range, key);
+    if (!index)
+        return false;
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(*index));
+    return true;
+}
+
+bool IniDocument::RemoveSection(const std::string& section)
+{
+    if (ProfileName(section).empty())
+        return false;
+    std::optional<Range> range = FindSection(section);
+    if (!range)
+        return false;
+    // The header is the line just before the range.
+    const std::size_t header = range->first - 1;
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(header),
+                  m_lines.begin() + static_cast<std::ptrdiff_t>(range->end));
+    return true;
+}
+
+std::vector<std::string> IniDocument::SectionNames() const
+{
+    std::vector<std::string> names;
+    for (const Line& line : m_lines)
+    {
+        if (line.kind == LineKind::Section)
+            names.push_back(line.name);
+    }
+    return names;
+}

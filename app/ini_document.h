@@ -36,6 +36,15 @@ public:
     bool WriteBytes(const std::string& section, const std::string& key,
                     const std::vector<std::uint8_t>& bytes);
 
+    // Removes the key's line from the first section of that name, as writing no value does on the
+    // platform. False when the section or key is missing.
+    bool RemoveKey(const std::string& section, const std::string& key);
+    // Removes the first section of that name: its header and every line up to the next header. False
+    // when it is missing or the name is empty (the lines before the first header have no header).
+    bool RemoveSection(const std::string& section);
+    // The names of the sections in file order, as compared (trimmed), duplicates included.
+    std::vector<std::string> SectionNames() const;
+
 private:
     enum class LineKind
     {

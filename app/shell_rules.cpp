@@ -1,0 +1,214 @@
+#include "app/shell_rules.h"
+
+#include "app/profile_text.h"
+#include "app/settings_store.h"
+
+#include <algorithm>
+
+std::string KeyerVersionText(int nVersion)
+{
+    if (nVersion <= 0)
+        return kUnknownKeyerVersion;
+    std::string text = "MORVIK Ver." + std::to_string(nVersion);
+    text.insert(text.size() - 1, ".");
+    return text;
+}
+
+std::array<ButtonPlace, 12> FnButtonLayout(int nWindowWidth, int nButtons)
+{
+    std::array<ButtonPlace, 12> places{};
+    if (nButtons <= 0)
+        return places;
+    const int w = (nWindowWidth - 10) / nButtons;
+    for (int i = 0; i < kFnButtonCount; ++i)
+    {
+        ButtonPlace& place = places[static_cast<std::size_t>(i)];
+        // Three groups of four, 5 pixels apart.
+        place.x = 5 + i * w + (i > 3 ? 5 : 0) + (i > 7 ? 5 : 0);
+        place.y = 4;
+        place.cx = w - 2;
+        place.cy = 19;
+    }
+    return places;
+}
+
+int SpeedAfterSpinDelta(int nWpm, int nDelta)
+{
+    // With the control's default range the up arrow proposes a negative change.
+    if (nDelta < 0 && nWpm < kMaxWpm)
+        return nWpm + 1;
+    if (nDelta > 0 && nWpm > kMinWpm)
+        return nWpm - 1;
+    return nWpm;
+}
+
+std::string SpeedPaneText(int nWpm)
+{
+    return "WPM: " + std::to_string(nWpm);
+}
+
+int SizingBottom(int nTop, int nBottom)
+{
+    // Computed in 64 bits: a rectangle near the ends of int must not overflow.
+    const long long llTop = nTop;
+    if (static_cast<long long>(nBottom) - llTop < kMinFrameHeight)
+        return static_cast<int>(std::min<long long>(llTop + kMinFrameHeight, 0x7FFFFFFF));
+    return nBottom;
+}
+
+int WpmFromSliderPos(int nPos)
+{
+    return kMaxWpm - nPos;
+}
+
+int SliderPosFromWpm(int nWpm)
+{
+    const long long llPos = static_cast<long long>(kMaxWpm) - nWpm;
+    return static_cast<int>(std::clamp<long long>(llPos, 0, kSliderMaxPos));
+}
+
+bool LogFileFitsView(unsigned long long nBytes)
+{
+    return nBytes <= kLogTextLimit;
+}
+
+// --- RecentFileList ---
+
+namespace
+{
+
+std::string RecentKey(int nIndex)
+{
+    return "File" + std::to_string(nIndex + 1);
+}
+
+} // namespace
+
+void RecentFileList::Load(const IniDocument& doc)
+{
+    m_paths.clear();
+    for (int i = 0; i < kSize; ++i)
+    {
+        const std::string path = doc.ReadText(settings::kRecentFileSection, RecentKey(i), "");
+        if (path.empty())
+            continue;
+        const bool bListed =
+            std::any_of(m_paths.begin(), m_paths.end(),
+                        [&](const std::string& known) { return ProfileNamesEqual(known, path); });
+        if (!bListed)
+            m_paths.push_back(path);
+    }
+}
+
+void RecentFileList::Store(IniDocument& doc) const
+{
+    for (int i = 0; i < kSize; ++i)
+    {
+        if (static_cast<std::size_t>(i) < m_paths.size())
+            doc.WriteText(settings::kRecentFileSection, RecentKey(i), m_paths[static_cast<std::size_t>(i)]);
+        else
+            doc.RemoveKey(settings::kRecentFileSection, RecentKey(i));
+    }
+}
+
+void RecentFileList::Add(const std::string& path)
+{
+    if (path.empty())
+        return;
+    // The comparison of the settings file's names is the file system's for ASCII letters and exact for
+    // double-byte characters, whose second byte may look like a letter.
+    auto it = std::find_if(m_paths.begin(), m_paths.end(),
+                           [&](const std::string& known) { return ProfileNamesEqual(known, path); });
+    if (it != m_paths.end())
+        m_paths.erase(it);
+    m_paths.insert(m_paths.begin(), path);
+    if (m_paths.size() > static_cast<std::size_t>(kSize))
+        m_paths.resize(kSize);
+}
+
+void RecentFileList::Remove(int nIndex)
+{
+    if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= m_paths.size())
+        return;
+    m_paths.erase(m_paths.begin() + nIndex);
+}
+
+const std::vector<std::string>& RecentFileList::Paths() const
+{
+    return m_paths;
+}
+
+// --- Bar layout ---
+
+namespace
+{
+
+// More bars than the program could ever have: a damaged count must not make the reader loop long.
+constexpr int kMaxSavedBars = 64;
+
+std::string SummarySection(const std::string& prefix)
+{
+    return prefix + "-Summary";
+}
+
+std::string BarSection(const std::string& prefix, int nIndex)
+{
+    return prefix + "-Bar" + std::to_string(nIndex);
+}
+
+// "<prefix>-Bar" followed by digits only, the prefix compared as the file compares names.
+bool IsBarSectionOf(const std::string& name, const std::string& prefix)
+{
+    const std::string head = ProfileName(prefix) + "-Bar";
+    if (name.size() <= head.size() || !ProfileNamesEqual(name.substr(0, head.size()), head))
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(head.size()), name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+std::vector<BarPlacement> ReadBarLayout(const IniDocument& doc, const std::string& prefix)
+{
+    std::vector<BarPlacement> bars;
+    const int nBars = std::min(doc.ReadInt(SummarySection(prefix), "Bars", 0), kMaxSavedBars);
+    for (int k = 0; k < nBars; ++k)
+    {
+        const std::string section = BarSection(prefix, k);
+        if (!doc.Find(section, "BarID"))
+            continue;
+        BarPlacement bar;
+        bar.nBarId = doc.ReadInt(section, "BarID", 0);
+        bar.bVisible = doc.ReadInt(section, "Visible", 1) != 0;
+        const int nDock = doc.ReadInt(section, "Dock", kDockTop);
+        bar.nDock = nDock == kDockBottom ? kDockBottom : kDockTop;
+        bar.nOrder = doc.ReadInt(section, "Order", 0);
+        bars.push_back(bar);
+    }
+    return bars;
+}
+
+void WriteBarLayout(IniDocument& doc, const std::string& prefix, const std::vector<BarPlacement>& bars)
+{
+    while (doc.RemoveSection(SummarySection(prefix)))
+    {
+    }
+    for (const std::string& name : doc.SectionNames())
+    {
+        if (IsBarSectionOf(name, prefix))
+        {
+            while (doc.RemoveSection(name))
+            {
+            }
+        }
+    }
+    doc.WriteInt(SummarySection(prefix), "Bars", static_cast<int>(bars.size()));
+    for (std::size_t k = 0; k < bars.size(); ++k)
+    {
+        const std::string section = BarSection(prefix, static_cast<int>(k));
+        doc.WriteInt(section, "BarID", bars[k].nBarId);
+        doc.WriteInt(section, "Visible", bars[k].bVisible ? 1 : 0);
+        doc.WriteInt(section, "Dock", bars[k].nDock == kDockBottom ? kDockBottom : kDockTop);
+        doc.WriteInt(section, "Order", bars[k].nOrder);
+    }
+}

@@ -1,0 +1,101 @@
+// The decisions of the Win32 shell that need no window: texts, pixel rules, speed steps, the file size
+// limit of the log, the recent-file list and the saved bar layout. The window classes in app/win/ call
+// these, so what they decide is covered by native tests.
+#pragma once
+
+#include "app/ini_document.h"
+#include "cw/frame_host.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+// --- Keyer version text (status bar message pane) ---
+constexpr const char* kUnknownKeyerVersion = "MORVIK Ver.?";
+// "MORVIK Ver.%d" with a "." inserted before its last character: 23 gives "MORVIK Ver.2.3", 10 gives
+// "MORVIK Ver.1.0", 5 gives "MORVIK Ver..5" (the point always goes before the last digit).
+// kUnknownKeyerVersion when v <= 0 (no version could be read).
+std::string KeyerVersionText(int nVersion);
+
+// --- Fn bar layout (ShowBank) ---
+struct ButtonPlace
+{
+    int x = 0, y = 0, cx = 0, cy = 0;
+};
+// The 12 Fn buttons in a bar as wide as the main window's outer width W: w = (W - 10) / nButtons
+// (integer division); button i at x = 5 + i*w (+5 when i > 3, +5 more when i > 7), y = 4, cx = w - 2,
+// cy = 19. All twelve are placed; with nButtons 8 the last four lie beyond the bar's right edge.
+// nButtons is used as given; nButtons <= 0 gives twelve zero-size places at 0,0.
+std::array<ButtonPlace, 12> FnButtonLayout(int nWindowWidth, int nButtons);
+
+// --- Speed ---
+constexpr int kMinWpm = 5;
+constexpr int kMaxWpm = 50;
+// The up-down control of the CW bar: nDelta < 0 (up arrow) raises when below 50, nDelta > 0 (down
+// arrow) lowers when above 5, 0 does nothing. Returns the new speed, or nWpm itself when nothing
+// changes (the caller then calls no keyer).
+int SpeedAfterSpinDelta(int nWpm, int nDelta);
+// "WPM: %d", the status bar's speed pane.
+std::string SpeedPaneText(int nWpm);
+
+// --- Main frame sizing ---
+constexpr int kMinFrameHeight = 120;
+// WM_SIZING: the bottom edge that keeps the window at least 120 pixels high, whichever edge is dragged.
+int SizingBottom(int nTop, int nBottom);
+
+// --- Speed pop-up: trackbar 0..45 from 50 WPM at the top to 5 WPM at the bottom ---
+constexpr int kSliderMaxPos = 45;
+// Position p stands for 50 - p WPM.
+int WpmFromSliderPos(int nPos);
+// 50 - wpm, clamped to 0..45 as the trackbar keeps it.
+int SliderPosFromWpm(int nWpm);
+
+// --- Log document ---
+constexpr unsigned long long kLogTextLimit = 0xFFFFF; // 1,048,575: the log view's text limit
+// A file of at most kLogTextLimit bytes can be opened into the log.
+bool LogFileFitsView(unsigned long long nBytes);
+
+// --- Recent-file list: section "Recent File List", keys "File1" ... "File4" ---
+// Newest first; adding a path that is already listed moves it to the front. Paths compare without
+// regard to the case of ASCII letters, double-byte characters (code page 932) exactly.
+class RecentFileList
+{
+public:
+    static constexpr int kSize = 4;
+    // Reads File1..File4; missing or empty keys are not entries, duplicates are dropped.
+    void Load(const IniDocument& doc);
+    // Writes File1..File4 and removes the keys of entries no longer present; other keys stay.
+    void Store(IniDocument& doc) const;
+    // An empty path is ignored.
+    void Add(const std::string& path);
+    // Nothing for an index outside the list.
+    void Remove(int nIndex);
+    const std::vector<std::string>& Paths() const;
+
+private:
+    std::vector<std::string> m_paths;
+};
+
+// --- Bar layout saved under a prefix ("ToolBar") ---
+// Section "<prefix>-Summary" with "Bars=<n>"; for bar k (0 ... n-1) a section "<prefix>-Bar<k>" with
+// "BarID", "Visible", "Dock" and "Order" (its position in its dock row, 0 first).
+constexpr int kDockTop = 0, kDockBottom = 1;
+struct BarPlacement
+{
+    int nBarId = 0;
+    bool bVisible = true;
+    int nDock = kDockTop;
+    int nOrder = 0;
+
+    friend bool operator==(const BarPlacement& a, const BarPlacement& b)
+    {
+        return a.nBarId == b.nBarId && a.bVisible == b.bVisible && a.nDock == b.nDock && a.nOrder == b.nOrder;
+    }
+    friend bool operator!=(const BarPlacement& a, const BarPlacement& b) { return !(a == b); }
+};
+// Entries of the saved layout in their saved order. A bar section that is missing or has no BarID is
+// skipped; an unknown dock value reads as top; a missing or negative count gives no entries.
+std::vector<BarPlacement> ReadBarLayout(const IniDocument& doc, const std::string& prefix);
+// Replaces every section of a previous layout under this prefix (stale "<prefix>-BarN" sections and the
+// summary are removed first), then writes the summary and one section per bar.
+void WriteBarLayout(IniDocument& doc, const std::string& prefix, const std::vector<BarPlacement>& bars);
