@@ -19,6 +19,20 @@ wine_cmd() {
   env LC_ALL=ja_JP.UTF-8 "$@"
 }
 
+# Wine has no "ＭＳ ゴシック" or "ＭＳ Ｐゴシック": the program's windows ask for them by name, so they
+# are replaced by the IPA Gothic fonts (fonts-ipafont-gothic), once per prefix.
+wine_japanese_fonts() {
+  local mark="$WINEPREFIX/.zelk-fonts"
+  [ -f "$mark" ] && return 0
+  local reg
+  reg=$(mktemp --suffix=.reg)
+  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"%s"="IPAGothic"\r\n"%s"="IPAPGothic"\r\n' \
+    "ＭＳ ゴシック" "ＭＳ Ｐゴシック" | iconv -f UTF-8 -t CP932 >"$reg"
+  wine_cmd "$WINE" regedit /S "$(wine_cmd "$WINE" winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1 &&
+    "$WINESERVER" -w && touch "$mark"
+  rm -f "$reg"
+}
+
 # Makes the prefix once; concurrent callers wait for the first one.
 wine_prefix_ready() {
   mkdir -p "$WINEPREFIX"
@@ -28,6 +42,7 @@ wine_prefix_ready() {
       wine_cmd "$WINE" wineboot -i >/dev/null 2>&1
       "$WINESERVER" -w
     fi
+    wine_japanese_fonts
   ) 9>"$WINEPREFIX.lock"
 }
 

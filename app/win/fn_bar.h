@@ -1,0 +1,15 @@
+// The Fn message bar: twelve buttons whose captions are the shown bank's memories.
+#pragma once
+
+#include "app/win/dialog_bar.h"
+#include "cw/frame_state.h"
+
+class CFnBar : public CDialogBar
+{
+public:
+    CFnBar();
+
+    // Captions from the bank and the buttons laid out for nButtons visible in a bar nWindowWidth wide.
+    void ShowBank(const MemoryBank& bank, int nButtons, int nWindowWidth);
+    HWND Button(int nId) const { return GetDlgItem(m_hWnd, nId); }
+};

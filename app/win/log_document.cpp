@@ -1,0 +1,215 @@
+#include "app/win/log_document.h"
+
+#include "app/file_replace.h"
+#include "app/settings_store.h"
+#include "app/win/resource.h"
+#include "app/win/text_win32.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+namespace
+{
+
+// The file name part of a path, shown as the log's title.
+std::wstring FileTitle(const std::wstring& path)
+{
+    const size_t at = path.find_last_of(L"\\/");
+    return at == std::wstring::npos ? path : path.substr(at + 1);
+}
+
+enum class ReadOutcome
+{
+    Ok,
+    Failed,
+    TooLarge,
+};
+
+ReadOutcome ReadLogFile(const std::wstring& path, std::string& bytes)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return ReadOutcome::Failed;
+    LARGE_INTEGER size = {};
+    ReadOutcome outcome = ReadOutcome::Ok;
+    if (!GetFileSizeEx(h, &size) || size.QuadPart < 0)
+        outcome = ReadOutcome::Failed;
+    else if (!LogFileFitsView(static_cast<unsigned long long>(size.QuadPart)))
+        outcome = ReadOutcome::TooLarge;
+    else
+    {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        DWORD got = 0;
+        if (!bytes.empty() && (!ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
+                               got != bytes.size()))
+            outcome = ReadOutcome::Failed;
+    }
+    CloseHandle(h);
+    return outcome;
+}
+
+// The common dialogs offer only "すべてのﾌｧｲﾙ (*.*)".
+std::wstring AllFilesFilter()
+{
+    std::wstring filter = LoadResourceString(IDS_ALL_FILES);
+    filter.push_back(L'\0');
+    filter += L"*.*";
+    filter.push_back(L'\0');
+    return filter;
+}
+
+} // namespace
+
+CZelkHLDoc::CZelkHLDoc(CZelkHLView& view, ProfileFile& settings, RecentFileList& recent)
+    : m_view(view), m_settings(settings), m_recent(recent), m_strTitle(LoadResourceString(IDS_UNTITLED))
+{
+}
+
+void CZelkHLDoc::Message(UINT nId, const std::wstring& arg, UINT nType)
+{
+    MessageBoxW(m_hOwner, FormatMessage1(LoadResourceString(nId), arg).c_str(),
+                LoadResourceString(IDS_APP_TITLE).c_str(), nType);
+}
+
+void CZelkHLDoc::SetPath(const std::wstring& path)
+{
+    m_strPath = path;
+    m_strTitle = path.empty() ? LoadResourceString(IDS_UNTITLED) : FileTitle(path);
+    if (!path.empty())
+        m_recent.Add(AnsiFromWide(path));
+}
+
+bool CZelkHLDoc::OnNewDocument()
+{
+    m_view.SetText(L"");
+    SetPath(L"");
+    m_bModified = false;
+    return true;
+}
+
+bool CZelkHLDoc::OnOpenDocument(const std::wstring& path)
+{
+    std::string bytes;
+    switch (ReadLogFile(path, bytes))
+    {
+    case ReadOutcome::Failed:
+        Message(IDS_OPEN_FAILED, path, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    case ReadOutcome::TooLarge:
+        // What the operator had was offered for saving before; the log starts afresh.
+        Message(IDS_FILE_TOO_LARGE, L"", MB_OK | MB_ICONEXCLAMATION);
+        OnNewDocument();
+        return false;
+    case ReadOutcome::Ok:
+        break;
+    }
+    m_view.SetText(WideFromCp932(bytes));
+    SetPath(path);
+    m_bModified = false;
+    return true;
+}
+
+bool CZelkHLDoc::OnSaveDocument(const std::wstring& path)
+{
+    const std::string bytes = Cp932FromWide(m_view.GetText());
+    if (!ReplaceFileContents(AnsiFromWide(path), bytes))
+    {
+        Message(IDS_SAVE_FAILED, path, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    SetPath(path);
+    m_bModified = false;
+    return true;
+}
+
+bool CZelkHLDoc::DoSave(bool bAskName)
+{
+    std::wstring path = m_strPath;
+    if (bAskName || path.empty())
+    {
+        wchar_t buffer[MAX_PATH] = {};
+        const std::wstring initial = path.empty() ? m_strTitle : path;
+        wcsncpy(buffer, initial.c_str(), MAX_PATH - 1);
+        const std::wstring filter = AllFilesFilter();
+        OPENFILENAMEW ofn = {};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = m_hOwner;
+        ofn.lpstrFilter = filter.c_str();
+        ofn.lpstrFile = buffer;
+        ofn.nMaxFile = MAX_PATH;
+        ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+        if (!GetSaveFileNameW(&ofn))
+            return false;
+        path = buffer;
+    }
+    return OnSaveDocument(path);
+}
+
+bool CZelkHLDoc::SaveModified()
+{
+    if (!m_bModified)
+        return true;
+    const int answer = MessageBoxW(m_hOwner, FormatMessage1(LoadResourceString(IDS_SAVE_CHANGES), m_strTitle).c_str(),
+                                   LoadResourceString(IDS_APP_TITLE).c_str(), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    if (answer == IDCANCEL)
+        return false;
+    if (answer == IDYES)
+        return DoSave(false);
+    return true;
+}
+
+bool CZelkHLDoc::CanCloseFrame()
+{
+    // Read at every close, so a change on the options page counts at once.
+    if (ReadCloseAnyway(m_settings) != 0)
+        return true;
+    return SaveModified();
+}
+
+void CZelkHLDoc::OnFileNew()
+{
+    if (SaveModified())
+        OnNewDocument();
+}
+
+void CZelkHLDoc::OnFileOpen()
+{
+    if (!SaveModified())
+        return;
+    wchar_t buffer[MAX_PATH] = {};
+    const std::wstring filter = AllFilesFilter();
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = m_hOwner;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    if (GetOpenFileNameW(&ofn))
+        OnOpenDocument(buffer);
+}
+
+void CZelkHLDoc::OnFileSave()
+{
+    DoSave(false);
+}
+
+void CZelkHLDoc::OnFileSaveAs()
+{
+    DoSave(true);
+}
+
+void CZelkHLDoc::OnFileMru(int nIndex)
+{
+    const auto& paths = m_recent.Paths();
+    if (nIndex < 0 || nIndex >= static_cast<int>(paths.size()))
+        return;
+    const std::wstring path = WideFromAnsi(paths[static_cast<size_t>(nIndex)]);
+    if (!SaveModified())
+        return;
+    // A file that is gone leaves the list, as the operator would expect.
+    if (!OnOpenDocument(path) && GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        m_recent.Remove(nIndex);
+}

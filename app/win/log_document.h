@@ -1,0 +1,54 @@
+// The log document: the view's text saved to and opened from plain CP932 files, its file name and
+// title, the modified flag, the save prompt, and the recent-file list.
+#pragma once
+
+#include "app/profile_file.h"
+#include "app/shell_rules.h"
+#include "app/win/log_view.h"
+
+#include <string>
+
+class CZelkHLDoc
+{
+public:
+    CZelkHLDoc(CZelkHLView& view, ProfileFile& settings, RecentFileList& recent);
+
+    void SetOwner(HWND hOwner) { m_hOwner = hOwner; }
+
+    // An empty, untitled log.
+    bool OnNewDocument();
+    // The file's bytes become the log; false (the log as it was, or empty when too large) on failure.
+    bool OnOpenDocument(const std::wstring& path);
+    // Writes the log to path in one safe replace; false (the old file whole, the operator told) on failure.
+    bool OnSaveDocument(const std::wstring& path);
+
+    // The commands of the file menu.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFileMru(int nIndex);
+
+    // True when the frame may close (no question when Window/CloseAnyway is set).
+    bool CanCloseFrame();
+    // The save prompt for a modified log: false when the operator cancelled or the save failed.
+    bool SaveModified();
+
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool bModified) { m_bModified = bModified; }
+    const std::wstring& PathName() const { return m_strPath; }
+    const std::wstring& Title() const { return m_strTitle; }
+
+private:
+    bool DoSave(bool bAskName);
+    void SetPath(const std::wstring& path);
+    void Message(UINT nId, const std::wstring& arg, UINT nType);
+
+    CZelkHLView& m_view;
+    ProfileFile& m_settings;
+    RecentFileList& m_recent;
+    HWND m_hOwner = nullptr;
+    std::wstring m_strPath;
+    std::wstring m_strTitle;
+    bool m_bModified = false;
+};

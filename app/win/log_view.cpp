@@ -1,0 +1,130 @@
+#include "app/win/log_view.h"
+
+#include "app/shell_rules.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// The face name "ＭＳ ゴシック".
+const wchar_t kLogFontFace[] = L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF";
+
+class QuietChange
+{
+public:
+    explicit QuietChange(int& n) : m_n(n) { ++m_n; }
+    ~QuietChange() { --m_n; }
+    QuietChange(const QuietChange&) = delete;
+    QuietChange& operator=(const QuietChange&) = delete;
+
+private:
+    int& m_n;
+};
+} // namespace
+
+CZelkHLView::~CZelkHLView()
+{
+    if (m_hWnd)
+        DestroyWindow(m_hWnd);
+    if (m_hFont)
+        DeleteObject(m_hFont);
+}
+
+bool CZelkHLView::Create(HWND hFrame, int nId)
+{
+    // No horizontal scrolling: lines wrap at the right edge.
+    const DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL;
+    HWND hWnd = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", dwStyle, 0, 0, 0, 0, hFrame,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(nId)), GetModuleHandleW(nullptr),
+                                nullptr);
+    if (!hWnd)
+        return false;
+    Attach(hWnd);
+    SendMessageW(hWnd, EM_SETLIMITTEXT, static_cast<WPARAM>(kLogTextLimit), 0);
+
+    LOGFONTW lf;
+    std::memset(&lf, 0, sizeof lf);
+    lf.lfHeight = -15;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    wcsncpy(lf.lfFaceName, kLogFontFace, LF_FACESIZE - 1);
+    m_hFont = CreateFontIndirectW(&lf);
+    if (!m_hFont)
+        return false;
+    SendMessageW(hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
+    return true;
+}
+
+void CZelkHLView::OnInitialUpdate()
+{
+    const LONG_PTR style = GetWindowLongPtrW(m_hWnd, GWL_STYLE);
+    SetWindowLongPtrW(m_hWnd, GWL_STYLE, style | ES_UPPERCASE);
+}
+
+std::wstring CZelkHLView::GetText() const
+{
+    const int n = GetWindowTextLengthW(m_hWnd);
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    const int got = GetWindowTextW(m_hWnd, text.data(), n + 1);
+    text.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return text;
+}
+
+void CZelkHLView::SetText(const std::wstring& text)
+{
+    QuietChange quiet(m_nQuiet);
+    SetWindowTextW(m_hWnd, text.c_str());
+    SendMessageW(m_hWnd, EM_EMPTYUNDOBUFFER, 0, 0);
+}
+
+void CZelkHLView::AppendText(const std::wstring& text)
+{
+    MoveCaretToEnd();
+    SendMessageW(m_hWnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void CZelkHLView::MoveCaretToEnd()
+{
+    // The empty selection at the text limit lands at the end of whatever the text holds.
+    SendMessageW(m_hWnd, EM_SETSEL, static_cast<WPARAM>(kLogTextLimit), static_cast<LPARAM>(kLogTextLimit));
+    SendMessageW(m_hWnd, EM_SCROLLCARET, 0, 0);
+}
+
+void CZelkHLView::ReplaceAll(const std::wstring& tag, const std::wstring& value)
+{
+    if (tag.empty())
+        return;
+    // One read of the text finds the places; each is replaced in the control from the last one back,
+    // so the places before it stay where they were found.
+    const std::wstring text = GetText();
+    std::vector<size_t> places;
+    for (size_t at = text.find(tag); at != std::wstring::npos; at = text.find(tag, at + tag.size()))
+        places.push_back(at);
+    if (places.empty())
+        return;
+
+    QuietChange quiet(m_nQuiet);
+    DWORD selStart = 0, selEnd = 0;
+    SendMessageW(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    const LRESULT firstLine = SendMessageW(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageW(m_hWnd, WM_SETREDRAW, FALSE, 0);
+    const long shift = static_cast<long>(value.size()) - static_cast<long>(tag.size());
+    long selShift = 0, selEndShift = 0;
+    for (auto it = places.rbegin(); it != places.rend(); ++it)
+    {
+        const WPARAM from = static_cast<WPARAM>(*it);
+        SendMessageW(m_hWnd, EM_SETSEL, from, static_cast<LPARAM>(*it + tag.size()));
+        SendMessageW(m_hWnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(value.c_str()));
+        if (*it + tag.size() <= selStart)
+            selShift += shift;
+        if (*it + tag.size() <= selEnd)
+            selEndShift += shift;
+    }
+    // The operator's caret and scroll position as they were, moved past what grew before them.
+    SendMessageW(m_hWnd, EM_SETSEL, static_cast<WPARAM>(static_cast<long>(selStart) + selShift),
+                 static_cast<LPARAM>(static_cast<long>(selEnd) + selEndShift));
+    const LRESULT nowFirst = SendMessageW(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageW(m_hWnd, EM_LINESCROLL, 0, static_cast<LPARAM>(firstLine - nowFirst));
+    SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+}

@@ -1,0 +1,781 @@
+#include "app/win/main_frame.h"
+
+#include "app/keyer_settings.h"
+#include "app/settings_store.h"
+#include "app/win/about_dlg.h"
+#include "app/win/log_print.h"
+#include "app/win/options_sheet.h"
+#include "app/win/resource.h"
+#include "app/win/text_win32.h"
+#include "app/win/wpm_dlg.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <vector>
+
+const wchar_t kMainFrameClass[] = L"ZelkHLFrame";
+const wchar_t kInstanceMarker[] = L"ZelkHlUniq";
+
+namespace
+{
+constexpr int kDefaultWidth = 729;
+constexpr int kDefaultHeight = 150;
+// The MORVIK.DLL registered message: the keyer library's notifications.
+const wchar_t kKeyerNotifyName[] = L"MORVIK.DLL";
+
+WINDOWPLACEMENT ToPlacement(const WindowPlacementRecord& r)
+{
+    WINDOWPLACEMENT wp = {};
+    wp.length = sizeof wp;
+    wp.flags = static_cast<UINT>(r.nFlags);
+    wp.showCmd = static_cast<UINT>(r.nShowCmd);
+    wp.ptMinPosition = {r.nMinX, r.nMinY};
+    wp.ptMaxPosition = {r.nMaxX, r.nMaxY};
+    wp.rcNormalPosition = {r.nLeft, r.nTop, r.nRight, r.nBottom};
+    return wp;
+}
+
+WindowPlacementRecord FromPlacement(const WINDOWPLACEMENT& wp)
+{
+    WindowPlacementRecord r;
+    r.nLength = static_cast<std::int32_t>(kWindowPlacementBytes);
+    r.nFlags = static_cast<std::int32_t>(wp.flags);
+    r.nShowCmd = static_cast<std::int32_t>(wp.showCmd);
+    r.nMinX = wp.ptMinPosition.x;
+    r.nMinY = wp.ptMinPosition.y;
+    r.nMaxX = wp.ptMaxPosition.x;
+    r.nMaxY = wp.ptMaxPosition.y;
+    r.nLeft = wp.rcNormalPosition.left;
+    r.nTop = wp.rcNormalPosition.top;
+    r.nRight = wp.rcNormalPosition.right;
+    r.nBottom = wp.rcNormalPosition.bottom;
+    return r;
+}
+
+// The first line of a command's prompt string (the message pane); the second is its tool tip.
+std::wstring PromptLine(UINT nId, int nLine)
+{
+    const std::wstring text = LoadResourceString(nId);
+    const size_t at = text.find(L'\n');
+    if (nLine == 0)
+        return text.substr(0, at);
+    return at == std::wstring::npos ? std::wstring() : text.substr(at + 1);
+}
+
+void WriteStdout(const char* pszText)
+{
+    HANDLE hOut = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD written = 0;
+    if (hOut && hOut != INVALID_HANDLE_VALUE)
+        WriteFile(hOut, pszText, static_cast<DWORD>(strlen(pszText)), &written, nullptr);
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(const std::string& strSettingsPath, RecentFileList& recent)
+    : m_settings(strSettingsPath), m_recent(recent), m_core(m_state, *this, m_keyerLib.m_api),
+      m_doc(m_view, m_settings, recent)
+{
+    m_bSettingsLoaded = LoadSettings(m_settings, m_state);
+    m_wndStatusBar.m_nPaneId = ID_INDICATOR_WPM;
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_hook.Stop();
+    // Defaults loaded from a file that could not be read must not replace the operator's file.
+    if (m_bSettingsLoaded)
+        ::SaveSettings(m_settings, m_state);
+    CloseKeyer(m_state, m_keyerLib.m_api);
+    if (!m_keyerLib.Unload())
+        WriteStdout("MORVIK.DLL Load Error\n");
+}
+
+bool CMainFrame::LoadFrame()
+{
+    HICON hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    if (!RegisterWindowClass(kMainFrameClass, hIcon, nullptr, CS_DBLCLKS))
+        return false;
+    m_hAccel = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    HMENU hMenu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    // The window title is the first field of document string 127.
+    const std::wstring title = PromptLine(IDR_MAINFRAME, 0);
+    const DWORD dwStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+    if (!CreateWnd(0, kMainFrameClass, title.c_str(), dwStyle, CW_USEDEFAULT, CW_USEDEFAULT, kDefaultWidth,
+                   kDefaultHeight, nullptr, hMenu))
+    {
+        if (hMenu && !m_hWnd)
+            DestroyMenu(hMenu);
+        return false;
+    }
+    m_doc.SetOwner(m_hWnd);
+    return true;
+}
+
+LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == m_state.m_nKeyerNotifyMsg && msg != 0)
+    {
+        m_core.OnKeyerNotify(wParam, lParam);
+        return 0;
+    }
+    switch (msg)
+    {
+    case WM_CREATE:
+        return OnCreate();
+    case WM_CLOSE:
+        OnClose();
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_SIZE:
+        OnSize();
+        return 0;
+    case WM_SIZING:
+        OnSizing(wParam, reinterpret_cast<RECT*>(lParam));
+        return TRUE;
+    case WM_SETFOCUS:
+        SetFocus(m_view.GetSafeHwnd());
+        return 0;
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_NOTIFY:
+        return OnNotify(reinterpret_cast<NMHDR*>(lParam));
+    case WM_INITMENUPOPUP:
+        OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
+        return 0;
+    case WM_MENUSELECT:
+        OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+        return 0;
+    case WM_EXITMENULOOP:
+        m_bInMenu = false;
+        m_strPrompt.clear();
+        return 0;
+    case WM_TIMER:
+        m_core.OnTimer(static_cast<unsigned>(wParam));
+        return 0;
+    case WM_COPYDATA:
+    {
+        const auto* pData = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (pData)
+            m_core.OnCopyData(static_cast<std::uintptr_t>(pData->dwData), pData->lpData, pData->cbData);
+        return TRUE;
+    }
+    case WM_ZELK_BAR_DROPPED:
+        OnBarDropped(static_cast<int>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    default:
+        return WndProcDefault(msg, wParam, lParam);
+    }
+}
+
+int CMainFrame::OnCreate()
+{
+    if (!CreateBars())
+        return -1;
+
+    // The system menu can restore, never maximize.
+    HMENU hSysMenu = GetSystemMenu(m_hWnd, FALSE);
+    if (hSysMenu)
+    {
+        EnableMenuItem(hSysMenu, SC_RESTORE, MF_BYCOMMAND | MF_ENABLED);
+        DeleteMenu(hSysMenu, SC_MAXIMIZE, MF_BYCOMMAND);
+    }
+
+    if (const auto pos = ReadWindowPos(m_settings))
+    {
+        WINDOWPLACEMENT wp = ToPlacement(*pos);
+        // The window is not shown yet: the start-up shows it once, at the placement's size.
+        if (wp.showCmd != SW_SHOWMINIMIZED && wp.showCmd != SW_MINIMIZE && wp.showCmd != SW_SHOWMAXIMIZED)
+            wp.showCmd = SW_HIDE;
+        SetWindowPlacement(m_hWnd, &wp);
+    }
+    if (m_state.m_bViewTop == 1)
+        OnAlwaysOnTop();
+
+    m_wndToolBar.Show(false);
+    m_wndCwBar.Show(false);
+    RestoreBarLayout();
+
+    StartHookAndKeyer();
+    return 0;
+}
+
+bool CMainFrame::CreateBars()
+{
+    if (!m_wndToolBar.Create(m_hWnd, IDW_TOOLBAR) || !m_wndStatusBar.Create(m_hWnd, IDW_STATUS_BAR))
+        return false;
+    if (!m_wndFnBar.CreateBar(m_hWnd, true) || !m_wndCwBar.CreateBar(m_hWnd, false))
+        return false;
+    m_wndToolBar.m_nOrder = 0;
+    m_wndFnBar.m_nOrder = 1;
+    m_wndCwBar.m_nOrder = 2;
+    SetWindowTextW(m_wndFnBar.GetSafeHwnd(), L"Fn\x30E1\x30C3\x30BB\x30FC\x30B8"); // Fnメッセージ
+    return m_view.Create(m_hWnd, IDW_LOG_VIEW);
+}
+
+void CMainFrame::StartHookAndKeyer()
+{
+    m_hook.SetDisplayWindow(m_hWnd);
+    UpdateHookAction(m_state.m_bZLogKey ? 1 : 0);
+    m_hook.SetHookAnyway(m_state.m_bHookAnyway);
+    m_hook.Start();
+
+    m_keyerLib.Load();
+    m_strKeyerVersion = OpenKeyer(m_state, m_keyerLib.m_api, ReadWeights(m_settings));
+    m_state.m_nKeyerNotifyMsg = RegisterWindowMessageW(kKeyerNotifyName);
+    if (m_state.m_nKeyerId != -1 && m_keyerLib.m_api.morvikSetCallbackWindow)
+        m_keyerLib.m_api.morvikSetCallbackWindow(m_state.m_nKeyerId, m_hWnd);
+}
+
+void CMainFrame::OnInitialUpdate()
+{
+    m_view.OnInitialUpdate();
+    ShowBank(m_state.ShownBank(), ButtonCount());
+}
+
+void CMainFrame::OnClose()
+{
+    SaveBarLayoutAndPlacement();
+    if (!m_doc.CanCloseFrame())
+        return;
+    DestroyWindow(m_hWnd);
+}
+
+void CMainFrame::SaveBarLayoutAndPlacement()
+{
+    WINDOWPLACEMENT wp = {};
+    wp.length = sizeof wp;
+    GetWindowPlacement(m_hWnd, &wp);
+    IniDocument doc;
+    if (!m_settings.LoadForWrite(doc))
+        return;
+    doc.WriteBytes(settings::kWindow, "pos", PlacementToBytes(FromPlacement(wp)));
+    std::vector<BarPlacement> bars;
+    bars.push_back({IDW_TOOLBAR, m_wndToolBar.IsVisible(), m_wndToolBar.m_nDock, m_wndToolBar.m_nOrder});
+    bars.push_back({IDD_FNBAR, m_wndFnBar.IsVisible(), m_wndFnBar.m_nDock, m_wndFnBar.m_nOrder});
+    bars.push_back({IDD_CWBAR, m_wndCwBar.IsVisible(), m_wndCwBar.m_nDock, m_wndCwBar.m_nOrder});
+    bars.push_back({IDW_STATUS_BAR, IsWindowVisible(m_wndStatusBar.GetSafeHwnd()) != FALSE, kDockBottom, 0});
+    WriteBarLayout(doc, settings::kBarStatePrefix, bars);
+    m_settings.Store(doc);
+}
+
+void CMainFrame::RestoreBarLayout()
+{
+    for (const BarPlacement& bar : ReadBarLayout(m_settings.Load(), settings::kBarStatePrefix))
+    {
+        const int nDock = bar.nDock == kDockBottom ? kDockBottom : kDockTop;
+        switch (bar.nBarId)
+        {
+        case IDW_TOOLBAR:
+            m_wndToolBar.m_nDock = nDock;
+            m_wndToolBar.m_nOrder = bar.nOrder;
+            m_wndToolBar.Show(bar.bVisible);
+            break;
+        case IDD_FNBAR:
+            m_wndFnBar.m_nDock = nDock;
+            m_wndFnBar.m_nOrder = bar.nOrder;
+            m_wndFnBar.Show(bar.bVisible);
+            break;
+        case IDD_CWBAR:
+            m_wndCwBar.m_nDock = nDock;
+            m_wndCwBar.m_nOrder = bar.nOrder;
+            m_wndCwBar.Show(bar.bVisible);
+            break;
+        case IDW_STATUS_BAR:
+            ShowWindow(m_wndStatusBar.GetSafeHwnd(), bar.bVisible ? SW_SHOWNA : SW_HIDE);
+            break;
+        default:
+            break;
+        }
+    }
+    RecalcLayout();
+}
+
+void CMainFrame::RecalcLayout()
+{
+    if (!m_view.GetSafeHwnd())
+        return;
+    RECT rc = {};
+    GetClientRect(m_hWnd, &rc);
+    HWND hStatus = m_wndStatusBar.GetSafeHwnd();
+    if (IsWindowVisible(hStatus))
+    {
+        SendMessageW(hStatus, WM_SIZE, 0, 0);
+        rc.bottom -= m_wndStatusBar.Height();
+    }
+
+    struct Item
+    {
+        HWND hWnd;
+        int nDock;
+        int nOrder;
+        int nHeight;
+        bool bFnBar;
+    };
+    std::vector<Item> items;
+    if (m_wndToolBar.IsVisible())
+        items.push_back({m_wndToolBar.GetSafeHwnd(), m_wndToolBar.m_nDock, m_wndToolBar.m_nOrder,
+                         m_wndToolBar.Height(), false});
+    if (m_wndFnBar.IsVisible())
+        items.push_back(
+            {m_wndFnBar.GetSafeHwnd(), m_wndFnBar.m_nDock, m_wndFnBar.m_nOrder, m_wndFnBar.Height(), true});
+    if (m_wndCwBar.IsVisible())
+        items.push_back(
+            {m_wndCwBar.GetSafeHwnd(), m_wndCwBar.m_nDock, m_wndCwBar.m_nOrder, m_wndCwBar.Height(), false});
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.nOrder < b.nOrder; });
+
+    RECT frame = {};
+    GetWindowRect(m_hWnd, &frame);
+    const int nOuterWidth = frame.right - frame.left;
+    for (const Item& item : items)
+        if (item.nDock == kDockTop)
+        {
+            // The Fn bar is as wide as the whole window; the others as wide as the client area.
+            const int cx = item.bFnBar ? nOuterWidth : rc.right - rc.left;
+            SetWindowPos(item.hWnd, nullptr, rc.left, rc.top, cx, item.nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+            rc.top += item.nHeight;
+        }
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (it->nDock == kDockBottom)
+        {
+            rc.bottom -= it->nHeight;
+            const int cx = it->bFnBar ? nOuterWidth : rc.right - rc.left;
+            SetWindowPos(it->hWnd, nullptr, rc.left, rc.bottom, cx, it->nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    SetWindowPos(m_view.GetSafeHwnd(), nullptr, rc.left, rc.top, std::max(0L, rc.right - rc.left),
+                 std::max(0L, rc.bottom - rc.top), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CMainFrame::OnSize()
+{
+    RecalcLayout();
+    if (m_wndFnBar.GetSafeHwnd())
+        ShowBank(m_state.ShownBank(), ButtonCount());
+}
+
+void CMainFrame::OnSizing(WPARAM, RECT* pRect)
+{
+    if (pRect)
+        pRect->bottom = SizingBottom(pRect->top, pRect->bottom);
+}
+
+void CMainFrame::OnBarDropped(int nBarId, POINT ptScreen)
+{
+    // Dropped in the lower half of the window the bar docks at the bottom, else at the top, last in
+    // its row.
+    RECT rc = {};
+    GetWindowRect(m_hWnd, &rc);
+    const int nDock = ptScreen.y > (rc.top + rc.bottom) / 2 ? kDockBottom : kDockTop;
+    CDialogBar* pBar = nBarId == IDD_FNBAR ? static_cast<CDialogBar*>(&m_wndFnBar)
+                       : nBarId == IDD_CWBAR ? static_cast<CDialogBar*>(&m_wndCwBar)
+                                             : nullptr;
+    if (!pBar || pBar->m_nDock == nDock)
+        return;
+    pBar->m_nDock = nDock;
+    pBar->m_nOrder = 1 + std::max({m_wndToolBar.m_nOrder, m_wndFnBar.m_nOrder, m_wndCwBar.m_nOrder});
+    RecalcLayout();
+}
+
+// --- Commands ---
+
+void CMainFrame::OnCommand(int nId, int nCode, HWND hControl)
+{
+    if (nId >= kFirstFnButton && nId < kFirstFnButton + kFnButtonCount)
+    {
+        if (nCode == BN_CLICKED || !hControl)
+            m_core.OnFnCommand(nId);
+        return;
+    }
+    if (nId >= ID_FILE_MRU_FILE1 && nId < ID_FILE_MRU_FILE1 + RecentFileList::kSize)
+    {
+        m_doc.OnFileMru(nId - ID_FILE_MRU_FILE1);
+        return;
+    }
+    switch (nId)
+    {
+    case IDW_LOG_VIEW:
+        // Typing, cutting, pasting and inserted text mark the log; the program's own rewrites do not.
+        if (nCode == EN_CHANGE && !m_view.IsQuietChange())
+            m_doc.SetModifiedFlag(true);
+        return;
+    case IDC_CW_SEND:
+        m_core.OnSendText();
+        return;
+    case IDC_CW_OPTIONS:
+    case ID_TOOL_OPTIONS:
+        OnOptions();
+        return;
+    case ID_FILE_NEW:
+        m_doc.OnFileNew();
+        return;
+    case ID_FILE_OPEN:
+        m_doc.OnFileOpen();
+        return;
+    case ID_FILE_SAVE:
+        m_doc.OnFileSave();
+        return;
+    case ID_FILE_SAVE_AS:
+        m_doc.OnFileSaveAs();
+        return;
+    case ID_FILE_PRINT:
+        PrintLog(m_hWnd, m_view.GetText(), m_doc.Title());
+        return;
+    case ID_APP_EXIT:
+        PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+        return;
+    case ID_APP_ABOUT:
+        OnAbout();
+        return;
+    case ID_EDIT_UNDO:
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_PASTE:
+        OnEditCommand(nId);
+        return;
+    case ID_EDIT_KANA:
+        OnKanaKey();
+        return;
+    case ID_VIEW_TOOLBAR:
+        OnToggleToolBar();
+        return;
+    case ID_VIEW_STATUS_BAR:
+        OnToggleStatusBar();
+        return;
+    case ID_VIEW_FNBAR:
+        OnToggleFnBar();
+        return;
+    case ID_VIEW_CWBAR:
+        OnToggleCwBar();
+        return;
+    case ID_VIEW_TOPMOST:
+        OnAlwaysOnTop();
+        return;
+    case ID_VIEW_FN8:
+        OnFnBar8();
+        return;
+    case ID_VIEW_FN12:
+        OnFnBar12();
+        return;
+    case ID_BANK_SWITCH:
+        m_core.OnBankSwitch();
+        return;
+    case ID_HELP_MANUAL:
+        OnShowManual();
+        return;
+    default:
+        return;
+    }
+}
+
+LRESULT CMainFrame::OnNotify(NMHDR* pHeader)
+{
+    if (!pHeader)
+        return 0;
+    if (pHeader->idFrom == IDC_CW_SPIN && pHeader->code == UDN_DELTAPOS)
+    {
+        OnSpinDelta(reinterpret_cast<NMUPDOWN*>(pHeader)->iDelta);
+        return 0; // the control may move
+    }
+    if (pHeader->code == TTN_GETDISPINFOW)
+    {
+        auto* pInfo = reinterpret_cast<NMTTDISPINFOW*>(pHeader);
+        static std::wstring tip;
+        tip = PromptLine(static_cast<UINT>(pHeader->idFrom), 1);
+        pInfo->lpszText = tip.data();
+        return 0;
+    }
+    if (pHeader->hwndFrom == m_wndToolBar.GetSafeHwnd() && pHeader->code == TBN_HOTITEMCHANGE)
+    {
+        // Fly-by prompts: the pointed button's prompt in the message pane.
+        const auto* pHot = reinterpret_cast<NMTBHOTITEM*>(pHeader);
+        m_strPrompt = (pHot->dwFlags & HICF_LEAVING) ? std::wstring() : PromptLine(static_cast<UINT>(pHot->idNew), 0);
+        OnIdle();
+        return 0;
+    }
+    return 0;
+}
+
+void CMainFrame::OnSpinDelta(int nDelta)
+{
+    const int nWpm = SpeedAfterSpinDelta(m_state.m_nWpm, nDelta);
+    if (nWpm != m_state.m_nWpm)
+        SetWpm(nWpm);
+}
+
+void CMainFrame::OnToggleFnBar()
+{
+    m_wndFnBar.Show(!m_wndFnBar.IsVisible());
+    RecalcLayout();
+}
+
+void CMainFrame::OnToggleCwBar()
+{
+    m_wndCwBar.Show(!m_wndCwBar.IsVisible());
+    RecalcLayout();
+}
+
+void CMainFrame::OnToggleToolBar()
+{
+    m_wndToolBar.Show(!m_wndToolBar.IsVisible());
+    RecalcLayout();
+}
+
+void CMainFrame::OnToggleStatusBar()
+{
+    HWND hStatus = m_wndStatusBar.GetSafeHwnd();
+    ShowWindow(hStatus, IsWindowVisible(hStatus) ? SW_HIDE : SW_SHOWNA);
+    RecalcLayout();
+}
+
+void CMainFrame::OnAlwaysOnTop()
+{
+    // Decided from the window as it is, not from the flag.
+    SetTopmost(!IsTopmost());
+}
+
+bool CMainFrame::IsTopmost()
+{
+    return (GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+void CMainFrame::SetTopmost(bool bTopmost)
+{
+    SetWindowPos(m_hWnd, bTopmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    m_state.m_bViewTop = bTopmost ? 1 : 0;
+}
+
+void CMainFrame::OnFnBar8()
+{
+    if (m_state.m_bFn12 == 1)
+    {
+        m_state.m_bFn12 = 0;
+        ShowBank(m_state.ShownBank(), 8);
+    }
+}
+
+void CMainFrame::OnFnBar12()
+{
+    if (m_state.m_bFn12 == 0)
+    {
+        m_state.m_bFn12 = 1;
+        ShowBank(m_state.ShownBank(), 12);
+    }
+}
+
+void CMainFrame::SetFn12(int bOn)
+{
+    if (bOn)
+        OnFnBar12();
+    else
+        OnFnBar8();
+}
+
+void CMainFrame::OnKanaKey()
+{
+    PressKanaKey();
+}
+
+void CMainFrame::OnShowManual()
+{
+    // The system's own notepad, by its full path, with the manual of the working folder by its full
+    // path: nothing named like them in the working folder is ever run.
+    wchar_t system[MAX_PATH] = {};
+    wchar_t work[MAX_PATH] = {};
+    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    const DWORD w = GetCurrentDirectoryW(MAX_PATH, work);
+    if (n == 0 || n >= MAX_PATH || w == 0 || w >= MAX_PATH)
+        return;
+    const std::wstring notepad = std::wstring(system) + L"\\notepad.exe";
+    std::wstring manual = work;
+    if (!manual.empty() && manual.back() != L'\\')
+        manual += L'\\';
+    manual = L"\"" + manual + L"ZelkHL.txt\"";
+    ShellExecuteW(m_hWnd, L"open", notepad.c_str(), manual.c_str(), nullptr, SW_SHOWNORMAL);
+}
+
+void CMainFrame::OnOptions()
+{
+    RunOptionsSheet(*this);
+}
+
+void CMainFrame::OnAbout()
+{
+    CAboutDlg dlg;
+    dlg.DoModal(m_hWnd);
+}
+
+void CMainFrame::OnEditCommand(int nId)
+{
+    // The log view is the frame's view; an edit box of the CW bar with the focus takes its own.
+    HWND hTarget = m_view.GetSafeHwnd();
+    HWND hFocus = GetFocus();
+    if (hFocus && hFocus != hTarget && IsChild(m_wndCwBar.GetSafeHwnd(), hFocus))
+        hTarget = hFocus;
+    const UINT msg = nId == ID_EDIT_UNDO ? WM_UNDO : nId == ID_EDIT_CUT ? WM_CUT : nId == ID_EDIT_COPY ? WM_COPY : WM_PASTE;
+    SendMessageW(hTarget, msg, 0, 0);
+}
+
+void CMainFrame::OnInitMenuPopup(HMENU hMenu)
+{
+    auto check = [hMenu](UINT nId, bool bOn) {
+        CheckMenuItem(hMenu, nId, MF_BYCOMMAND | (bOn ? MF_CHECKED : MF_UNCHECKED));
+    };
+    check(ID_VIEW_TOOLBAR, m_wndToolBar.IsVisible());
+    check(ID_VIEW_STATUS_BAR, IsWindowVisible(m_wndStatusBar.GetSafeHwnd()) != FALSE);
+    check(ID_VIEW_FNBAR, m_wndFnBar.IsVisible());
+    check(ID_VIEW_CWBAR, m_wndCwBar.IsVisible());
+    check(ID_VIEW_TOPMOST, IsTopmost());
+    check(ID_VIEW_FN8, m_state.m_bFn12 == 0);
+    check(ID_VIEW_FN12, m_state.m_bFn12 == 1);
+    check(ID_EDIT_KANA, IsKanaLockOn());
+    UpdateRecentFileMenu(hMenu);
+}
+
+void CMainFrame::UpdateRecentFileMenu(HMENU hMenu)
+{
+    // Only the file menu holds the list's entries (or its grey placeholder).
+    int nFirst = -1;
+    for (int i = 0; i < GetMenuItemCount(hMenu); ++i)
+    {
+        const UINT nId = GetMenuItemID(hMenu, i);
+        if (nId >= ID_FILE_MRU_FILE1 && nId < ID_FILE_MRU_FILE1 + RecentFileList::kSize)
+        {
+            if (nFirst < 0)
+                nFirst = i;
+            DeleteMenu(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
+            --i;
+        }
+    }
+    if (nFirst < 0)
+        return;
+    const auto& paths = m_recent.Paths();
+    if (paths.empty())
+    {
+        // "最近使ったファイル"
+        InsertMenuW(hMenu, static_cast<UINT>(nFirst), MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_FILE_MRU_FILE1,
+                    L"\x6700\x8FD1\x4F7F\x3063\x305F\x30D5\x30A1\x30A4\x30EB");
+        return;
+    }
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        const std::wstring text = L"&" + std::to_wstring(i + 1) + L" " + WideFromAnsi(paths[i]);
+        InsertMenuW(hMenu, static_cast<UINT>(nFirst) + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING,
+                    ID_FILE_MRU_FILE1 + i, text.c_str());
+    }
+}
+
+void CMainFrame::OnMenuSelect(UINT nId, UINT nFlags, HMENU hMenu)
+{
+    if (nFlags == 0xFFFF && !hMenu)
+    {
+        m_bInMenu = false;
+        m_strPrompt.clear();
+    }
+    else
+    {
+        m_bInMenu = true;
+        m_strPrompt = (nFlags & (MF_POPUP | MF_SEPARATOR)) ? std::wstring() : PromptLine(nId, 0);
+    }
+    OnIdle();
+}
+
+// --- Idle update of the bars ---
+
+void CMainFrame::OnIdle()
+{
+    if (!m_hWnd)
+        return;
+    m_wndCwBar.ShowWpm(m_state.m_nWpm);
+    SpeedPaneUpdate();
+    // The message pane: a menu or button prompt while one is pointed at, else the keyer's version.
+    const std::wstring message = !m_strPrompt.empty() ? m_strPrompt
+                                 : m_bInMenu          ? std::wstring()
+                                                      : WideFromCp932(m_strKeyerVersion);
+    m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneMessage, message);
+    auto indicator = [](int vk, UINT nId) { return (GetKeyState(vk) & 1) ? LoadResourceString(nId) : std::wstring(); };
+    m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneKana, indicator(VK_KANA, ID_INDICATOR_KANA));
+    m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneCaps, indicator(VK_CAPITAL, ID_INDICATOR_CAPS));
+    m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneNum, indicator(VK_NUMLOCK, ID_INDICATOR_NUM));
+    m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneScroll, indicator(VK_SCROLL, ID_INDICATOR_SCRL));
+
+    // Cut and copy need a selection in the log.
+    DWORD selStart = 0, selEnd = 0;
+    SendMessageW(m_view.GetSafeHwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
+                 reinterpret_cast<LPARAM>(&selEnd));
+    m_wndToolBar.EnableButton(ID_EDIT_CUT, selStart != selEnd);
+    m_wndToolBar.EnableButton(ID_EDIT_COPY, selStart != selEnd);
+    m_wndToolBar.EnableButton(ID_EDIT_PASTE, IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE);
+}
+
+void CMainFrame::SpeedPaneUpdate()
+{
+    // Formatted before the pop-up runs: a speed changed there shows at the next update.
+    const std::wstring text = WideFromCp932(SpeedPaneText(m_state.m_nWpm));
+    if (m_wndStatusBar.m_bPaneClicked == 1)
+    {
+        CWpmDlg dlg([this] { return GetWpm(); }, [this](int nWpm) { SetWpm(nWpm); });
+        dlg.DoModal(m_hWnd);
+        m_wndStatusBar.m_bPaneClicked = 0;
+    }
+    m_wndStatusBar.SetWpmPane(text);
+}
+
+// --- Keyer and hook operations ---
+
+void CMainFrame::SetWpm(int nWpm)
+{
+    ::SetWpm(m_state, m_keyerLib.m_api, nWpm);
+}
+
+void CMainFrame::ApplyPttParams(int bOn, int nBefore, int nAfter)
+{
+    ::ApplyPttParams(m_state, m_keyerLib.m_api, bOn, nBefore, nAfter);
+}
+
+void CMainFrame::ApplyPaddleReverse(int bOn)
+{
+    ::ApplyPaddleReverse(m_state, m_keyerLib.m_api, bOn);
+}
+
+void CMainFrame::ApplySideTone(int bOn, int nLevel)
+{
+    ::ApplySideTone(m_state, m_keyerLib.m_api, bOn, nLevel);
+}
+
+void CMainFrame::ApplyWeights(double dDot, double dDash)
+{
+    ::ApplyWeights(m_state, m_keyerLib.m_api, dDot, dDash);
+}
+
+void CMainFrame::UpdateHookAction(int z)
+{
+    m_hook.SetAction(static_cast<UINT>(HookActionFor(m_state, z)));
+}
+
+void CMainFrame::ApplyHookAnyway(int bOn)
+{
+    m_state.m_bHookAnyway = bOn;
+    m_hook.SetHookAnyway(bOn);
+}
+
+void CMainFrame::SaveSettings()
+{
+    if (m_bSettingsLoaded)
+        ::SaveSettings(m_settings, m_state);
+}
+
+void CMainFrame::SetMemory(int nBank, int nIndex, const std::string& text)
+{
+    if ((nBank == 0 || nBank == 1) && nIndex >= 0 && nIndex < kMemoriesPerBank)
+        m_state.Bank(nBank)[static_cast<size_t>(nIndex)] = text;
+    // The options page stores all memories; its last one refreshes the bar once.
+    if (nBank == 1 && nIndex == kMemoriesPerBank - 1)
+        ShowBank(m_state.ShownBank(), ButtonCount());
+}

@@ -1,0 +1,144 @@
+// The main frame: owns the program's state (FrameState), the CW core, the hook controller and the
+// keyer binding; lays out its bars and the log view; turns every window event into a core call.
+#pragma once
+
+#include "app/profile_file.h"
+#include "app/shell_rules.h"
+#include "app/win/cw_bar.h"
+#include "app/win/fn_bar.h"
+#include "app/win/keyer_binding.h"
+#include "app/win/log_document.h"
+#include "app/win/log_view.h"
+#include "app/win/options_host.h"
+#include "app/win/tool_bar.h"
+#include "app/win/window_base.h"
+#include "app/win/wpm_status_bar.h"
+#include "cw/cw_core.h"
+#include "hook/hl_hook_win32.h"
+
+#include <string>
+
+extern const wchar_t kMainFrameClass[]; // "ZelkHLFrame"
+extern const wchar_t kInstanceMarker[]; // "ZelkHlUniq"
+
+class CMainFrame : public CWnd, public FrameHost, public OptionsHost
+{
+public:
+    CMainFrame(const std::string& strSettingsPath, RecentFileList& recent);
+    ~CMainFrame() override;
+
+    // Creates the window (hidden); false when it could not be created.
+    bool LoadFrame();
+    // Decides a message of the thread before it is translated: true when it is used up.
+    bool PreTranslateMessage(MSG& msg);
+    // The bars' idle update: runs whenever the message queue has run empty.
+    void OnIdle();
+    CZelkHLDoc& Document() { return m_doc; }
+    void OnInitialUpdate();
+
+    // --- Keyer and hook operations ---
+    int GetWpm() override { return m_state.m_nWpm; }
+    void SetWpm(int nWpm) override;
+    void ApplyPttParams(int bOn, int nBefore, int nAfter) override;
+    void ApplyPaddleReverse(int bOn) override;
+    void ApplySideTone(int bOn, int nLevel) override;
+    void ApplyWeights(double dDot, double dDash) override;
+    void UpdateHookAction(int z) override;
+    void ApplyHookAnyway(int bOn) override;
+
+    // --- Fn bar ---
+    void SetMemory(int nBank, int nIndex, const std::string& text) override;
+    void SetFn12(int bOn) override;
+
+    // --- OptionsHost ---
+    HWND MainWindow() override { return m_hWnd; }
+    FrameState& State() override { return m_state; }
+    ProfileFile& Settings() override { return m_settings; }
+    void SetTopmost(bool bTopmost) override;
+    bool IsTopmost() override;
+    void SaveSettings() override;
+
+    // --- FrameHost ---
+    void AppendLog(const std::string& text) override;
+    std::string GetLogText() override;
+    void SetLogText(const std::string& text) override;
+    void ReplaceInLog(const std::string& tag, const std::string& value) override;
+    void MoveLogCaretToEnd() override;
+    bool IsLogViewFocused() override;
+    std::string GetFnCaption(int nId) override;
+    void ShowBank(int nBank, int nButtons) override;
+    void EditMemory(int nId) override;
+    bool GetFnButtonRect(int nId, ScreenRect& rect) override;
+    std::string GetCwBarText() override;
+    void ClearCwBarText() override;
+    bool IsCwBarTextFocused() override;
+    void SetTimer(unsigned nId, unsigned nMilliseconds) override;
+    void KillTimer(unsigned nId) override;
+    bool IsShiftDown() override;
+    bool IsCtrlDown() override;
+    bool IsAltDown() override;
+    bool IsKanaLockOn() override;
+    void PressKanaKey() override;
+    CqMachineState GetCqMachineState() override;
+    void CheckLoggerFormBox(std::uintptr_t hForm, bool bChecked) override;
+    void PostNullToMainWindow() override;
+    LocalTime GetLocalTime() override;
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    int OnCreate();
+    void OnClose();
+    void OnSize();
+    void OnSizing(WPARAM nEdge, RECT* pRect);
+    void OnCommand(int nId, int nCode, HWND hControl);
+    LRESULT OnNotify(NMHDR* pHeader);
+    void OnInitMenuPopup(HMENU hMenu);
+    void OnMenuSelect(UINT nId, UINT nFlags, HMENU hMenu);
+    void OnBarDropped(int nBarId, POINT ptScreen);
+    bool CreateBars();
+    void RecalcLayout();
+    void RestoreBarLayout();
+    void SaveBarLayoutAndPlacement();
+    void StartHookAndKeyer();
+    void UpdateRecentFileMenu(HMENU hFileMenu);
+    void SpeedPaneUpdate();
+
+    // Commands
+    void OnToggleFnBar();
+    void OnToggleCwBar();
+    void OnToggleToolBar();
+    void OnToggleStatusBar();
+    void OnAlwaysOnTop();
+    void OnFnBar8();
+    void OnFnBar12();
+    void OnKanaKey();
+    void OnShowManual();
+    void OnOptions();
+    void OnAbout();
+    void OnEditCommand(int nId);
+    void OnSpinDelta(int nDelta);
+
+    int ButtonCount() const { return m_state.m_bFn12 ? 12 : 8; }
+
+    FrameState m_state;
+    ProfileFile m_settings;
+    bool m_bSettingsLoaded = false;
+    RecentFileList& m_recent;
+    KeyerBinding m_keyerLib;
+    std::string m_strKeyerVersion = kUnknownKeyerVersion;
+    CHlHook m_hook;
+    CwCore m_core;
+
+    CToolBar m_wndToolBar;
+    CWpmStatusBar m_wndStatusBar;
+    CFnBar m_wndFnBar;
+    CCwBar m_wndCwBar;
+    CZelkHLView m_view;
+    CZelkHLDoc m_doc;
+    HACCEL m_hAccel = nullptr;
+    // The prompt shown in the message pane while a menu item or tool bar button is pointed at.
+    std::wstring m_strPrompt;
+    bool m_bInMenu = false;
+};

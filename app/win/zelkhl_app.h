@@ -1,0 +1,33 @@
+// The application object: one instance per desktop, the settings file of the working folder, the
+// single log document with its frame and view, and the message loop with the bars' idle update.
+#pragma once
+
+#include "app/shell_rules.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+class CMainFrame;
+
+class CZelkHLApp
+{
+public:
+    CZelkHLApp();
+    ~CZelkHLApp();
+
+    // False when the program is to end at once (another instance, no settings path, no window).
+    bool InitInstance();
+    // The message loop; returns the exit code.
+    int Run();
+
+private:
+    // Restores and brings forward a running instance; true when there is one.
+    static bool ActivateRunningInstance();
+    void SaveRecentFiles();
+
+    std::string m_strSettingsPath;
+    RecentFileList m_recent;
+    std::unique_ptr<CMainFrame> m_pFrame;
+};
