@@ -168,10 +168,13 @@ extern "C" LRESULT CALLBACK HlHookProc(int nCode, WPARAM wParam, LPARAM lParam)
     bool consumed = false;
     try
     {
+        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
         User32WindowSystem ws;
-        // The watcher keeps no state in the object, so the object it is called on (the one
-        // remembered by Start, or none in every other process) makes no difference.
-        if (IsLogger32InFront(ws))
+        // Nearly every message on the desktop is of a kind the watcher ignores: those are passed on
+        // without a single window call in the process that retrieved them. The watcher keeps no
+        // state in the object, so the object it is called on (the one remembered by Start, or none
+        // in every other process) makes no difference.
+        if (msg != nullptr && IsForLogger32Watcher(ws, msg->message))
             consumed = WatchLogger32Message(lParam);
     }
     catch (...)

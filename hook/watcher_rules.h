@@ -22,9 +22,6 @@ struct KeyDecision
     bool takeAway = false;
 };
 
-// The message kinds the watchers read the logger for.
-bool IsWatchedKind(unsigned kind);
-
 // Function keys go to the main program unless it asked to leave them to the logger, or the focus is
 // in the logger's CODE or QTH box (codes 4 and 7) and it did not ask to have them anyway.
 bool FunctionKeysForwarded(const WatcherSettings& settings, int focusCode);

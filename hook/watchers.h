@@ -47,11 +47,19 @@ struct Logger32Form
 // empty result when a link is missing.
 Logger32Form FindLogger32Form(WindowSystem& ws);
 
-// What the hook procedure asks for every message of every thread: is Logger32's form there, its
-// main window in front, and is this Logger32's own process? Stops at the first answer that settles
-// it: while no window of Logger32's class is in front, that costs two window queries; at most seven
-// in all.
+// Is Logger32's form there, its main window in front, and is this Logger32's own process? Stops at
+// the first answer that settles it: while no window of Logger32's class is in front, that costs two
+// window queries; at most seven in all.
 bool IsLogger32InFront(WindowSystem& ws);
+
+// The message kinds the watchers act on: key down and up, system key down and up, character, mouse
+// move and the help request made from F1. Every other kind they leave as it is and report nothing.
+bool IsWatchedMessageKind(unsigned kind);
+
+// What the hook procedure asks for every message of every thread of the desktop: is it one for the
+// Logger32 watcher? The kind is tested first, so the many messages of kinds the watcher ignores cost
+// no window call at all; for the others, as IsLogger32InFront.
+bool IsForLogger32Watcher(WindowSystem& ws, unsigned kind);
 
 // A null message (no message handed over) is ignored. All three always return false: a key is
 // taken away by rewriting the message, never by consuming it.

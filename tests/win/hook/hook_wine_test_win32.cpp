@@ -367,6 +367,26 @@ TEST_F(HookAcrossProcesses, MovingTheLoggerThenTheMouseReportsOnce)
     Command(kCmdMove, &to, sizeof to);
 }
 
+TEST_F(HookAcrossProcesses, KindsTheWatcherIgnoresReachLogger32UntouchedAndReportNothing)
+{
+    // Once the window has moved, the next message the watcher acts on reports it: none of these may
+    // use that up, take anything away or send a record.
+    POINT to = {64, 48};
+    Command(kCmdMove, &to, sizeof to);
+    const UINT kinds[] = {0x4C, 0x4F, WM_DEADCHAR, WM_SYSCHAR, WM_LBUTTONDOWN, WM_USER, WM_APP + 0x100};
+    for (UINT kind : kinds)
+    {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(Seen(kind, VK_F1), Send(kind, VK_F1, kCallBox));
+        EXPECT_TRUE(g_records.empty()) << (g_records.empty() ? "" : g_records[0]);
+    }
+    Send(WM_MOUSEMOVE, 0, kNoBox);
+    ASSERT_EQ(1u, g_records.size());
+    EXPECT_EQ("64", Record()[WindowLeft]);
+    to = POINT{20, 20};
+    Command(kCmdMove, &to, sizeof to);
+}
+
 TEST_F(HookAcrossProcesses, StopTwiceThenStartAgain)
 {
     EXPECT_TRUE(s_hook->Stop());

@@ -25,10 +25,29 @@ void Report(ULONG_PTR kind, const std::string& text)
     SendMessageA(g_receiver, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
 }
 
-bool IsKeyKind(UINT msg)
+// The key kinds the hook watches, and a few it must leave alone: neighbours of those numbers, other
+// input and messages of applications.
+bool IsReportedKind(UINT msg)
 {
-    return msg == WM_NULL || msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN ||
-           msg == WM_SYSKEYUP || msg == WM_CHAR || msg == 0x4D;
+    switch (msg)
+    {
+    case WM_NULL:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+    case 0x4D:
+    case 0x4C:
+    case 0x4F:
+    case WM_DEADCHAR:
+    case WM_SYSCHAR:
+    case WM_LBUTTONDOWN:
+    case WM_USER:
+    case WM_APP + 0x100:
+        return true;
+    }
+    return false;
 }
 
 void HoldModifiers(int modifiers)
@@ -96,7 +115,7 @@ LRESULT OnCommand(const COPYDATASTRUCT* cds)
 
 LRESULT CALLBACK WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (IsKeyKind(msg) && !(msg == WM_NULL && wParam == 0))
+    if (IsReportedKind(msg) && !(msg == WM_NULL && wParam == 0))
     {
         // Whatever reaches a window here was not taken away; a key taken away arrives as WM_NULL.
         char item[32];
