@@ -1,0 +1,380 @@
+// The release as an operator lays it out: ZelkL32.exe, ZelkTap.dll, the real morvik.dll and the
+// manual in one fresh folder. The program starts there, and its manual command opens the manual of
+// the working folder in the system's Notepad. The x86_64 build stands in for the i686 product, which
+// cannot run here.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const UINT kCmdShowManual = 32779;
+const DWORD kWaitMs = 30000;
+const char kInstanceProp[] = "ZelkHlUniq";
+
+// The build passes POSIX paths; under Wine they name the same files from the current drive.
+std::string FromBuild(const char* path)
+{
+    std::string s(path);
+    for (char& c : s)
+        if (c == '/')
+            c = '\\';
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(s.c_str(), MAX_PATH, full, nullptr);
+    return n > 0 && n < MAX_PATH ? std::string(full, n) : s;
+}
+
+std::string CurrentDirectory()
+{
+    char dir[MAX_PATH];
+    DWORD n = GetCurrentDirectoryA(MAX_PATH, dir);
+    return std::string(dir, n);
+}
+
+bool IsFile(const std::string& path)
+{
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::string bytes;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return bytes;
+    char buf[65536];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0)
+        bytes.append(buf, got);
+    CloseHandle(h);
+    return bytes;
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD put = 0;
+    BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    CloseHandle(h);
+    return ok && put == bytes.size();
+}
+
+std::wstring FromCp932(const std::string& bytes)
+{
+    int n = MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], n);
+    return wide;
+}
+
+void RemoveTree(const std::string& dir)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string path = dir + "\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                DeleteFileA(path.c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(dir.c_str());
+}
+
+std::string FreshFolder(const std::string& name)
+{
+    std::string dir = CurrentDirectory() + "\\" + name;
+    RemoveTree(dir);
+    CreateDirectoryA(dir.c_str(), nullptr);
+    return dir;
+}
+
+template <typename Pred> HWND WaitForWindow(Pred pred)
+{
+    struct Search
+    {
+        Pred* pred;
+        HWND found;
+    } search{&pred, nullptr};
+    for (DWORD waited = 0; waited < kWaitMs; waited += 100)
+    {
+        EnumWindows(
+            [](HWND hwnd, LPARAM lp) -> BOOL
+            {
+                Search* s = reinterpret_cast<Search*>(lp);
+                if (!(*s->pred)(hwnd))
+                    return TRUE;
+                s->found = hwnd;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+DWORD ProcessOf(HWND hwnd)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    return pid;
+}
+
+std::wstring WindowText(HWND hwnd)
+{
+    wchar_t text[512] = {};
+    GetWindowTextW(hwnd, text, 512);
+    return text;
+}
+
+std::wstring ClassOf(HWND hwnd)
+{
+    wchar_t name[128] = {};
+    GetClassNameW(hwnd, name, 128);
+    return name;
+}
+
+std::wstring Lower(std::wstring s)
+{
+    for (wchar_t& c : s)
+        c = static_cast<wchar_t>(towlower(c));
+    return s;
+}
+
+std::wstring ImageOf(DWORD pid)
+{
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!h)
+        return L"";
+    wchar_t path[MAX_PATH] = {};
+    DWORD n = MAX_PATH;
+    if (!QueryFullProcessImageNameW(h, 0, path, &n))
+        n = 0;
+    CloseHandle(h);
+    return std::wstring(path, n);
+}
+
+// The text of Notepad's edit box, read across processes.
+std::wstring NotepadText(HWND notepad)
+{
+    HWND edit = FindWindowExW(notepad, nullptr, L"Edit", nullptr);
+    if (!edit)
+        return L"";
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+    std::vector<wchar_t> text(length + 1);
+    DWORD_PTR got = 0;
+    SendMessageTimeoutW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_ABORTIFHUNG, 5000, &got);
+    return std::wstring(text.data(), got);
+}
+
+bool WaitForExit(DWORD pid)
+{
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!h)
+        return true; // already gone
+    DWORD r = WaitForSingleObject(h, kWaitMs);
+    CloseHandle(h);
+    return r == WAIT_OBJECT_0;
+}
+
+void EndProcess(DWORD pid)
+{
+    HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+    if (h)
+    {
+        TerminateProcess(h, 1);
+        CloseHandle(h);
+    }
+}
+
+bool EndsWith(const std::wstring& s, const std::wstring& tail)
+{
+    return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// After a failure: a Notepad left open (a message box of its own, say) would stand in the way of the
+// tests that follow in this Wine session.
+void EndStrayNotepads()
+{
+    EnumWindows(
+        [](HWND hwnd, LPARAM) -> BOOL
+        {
+            DWORD pid = ProcessOf(hwnd);
+            if (EndsWith(Lower(ImageOf(pid)), L"\\notepad.exe"))
+                EndProcess(pid);
+            return TRUE;
+        },
+        0);
+}
+
+HWND FindProgramWindow(DWORD pid)
+{
+    return WaitForWindow([pid](HWND hwnd)
+                         { return GetPropA(hwnd, kInstanceProp) != nullptr && ProcessOf(hwnd) == pid; });
+}
+
+bool AnyProgramRunning()
+{
+    struct Found
+    {
+        bool any = false;
+    } found;
+    EnumWindows(
+        [](HWND hwnd, LPARAM lp) -> BOOL
+        {
+            if (GetPropA(hwnd, kInstanceProp) == nullptr)
+                return TRUE;
+            reinterpret_cast<Found*>(lp)->any = true;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found.any;
+}
+
+struct Layout
+{
+    std::string programDir; // ZelkL32.exe and its two libraries
+    std::string workDir;    // the working folder the program is started in
+};
+
+// Starts the program in the layout, runs the manual command and returns what Notepad shows; ends
+// Notepad and the program again.
+void OpenManual(const Layout& layout, std::wstring& shown)
+{
+    ASSERT_FALSE(AnyProgramRunning()) << "another ZelkL32 is running in this Wine session";
+
+    std::string exe = layout.programDir + "\\ZelkL32.exe";
+    std::string command = "\"" + exe + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                               layout.workDir.c_str(), &si, &pi))
+        << "cannot start " << exe << ": error " << GetLastError();
+    CloseHandle(pi.hThread);
+
+    HWND main = FindProgramWindow(pi.dwProcessId);
+    EXPECT_NE(nullptr, main) << "no main window with the property " << kInstanceProp;
+    HWND notepad = nullptr;
+    if (main)
+    {
+        EXPECT_EQ(L"MORVIK \x9023\x643A for Logger32", WindowText(main));
+        PostMessageA(main, WM_COMMAND, MAKEWPARAM(kCmdShowManual, 0), 0);
+        notepad = WaitForWindow(
+            [](HWND hwnd)
+            {
+                return IsWindowVisible(hwnd) && Lower(ClassOf(hwnd)) == L"notepad" &&
+                       WindowText(hwnd).find(L"ZelkHL.txt") != std::wstring::npos;
+            });
+        EXPECT_NE(nullptr, notepad) << "the manual command opened no Notepad window titled with ZelkHL.txt";
+        if (!notepad)
+            EndStrayNotepads();
+    }
+    if (notepad)
+    {
+        // Notepad is the system's, not a program of that name in the working folder.
+        std::wstring image = ImageOf(ProcessOf(notepad));
+        EXPECT_TRUE(EndsWith(Lower(image), L"\\system32\\notepad.exe")) << "Notepad runs from " << image;
+        for (DWORD waited = 0; waited < kWaitMs && NotepadText(notepad).empty(); waited += 100)
+            Sleep(100);
+        shown = NotepadText(notepad);
+        DWORD notepadPid = ProcessOf(notepad);
+        PostMessageW(notepad, WM_CLOSE, 0, 0);
+        if (!WaitForExit(notepadPid))
+        {
+            ADD_FAILURE() << "Notepad did not close";
+            EndProcess(notepadPid);
+        }
+    }
+
+    // The log was not changed, so the program closes without asking.
+    if (main)
+        PostMessageA(main, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(pi.hProcess, kWaitMs) != WAIT_OBJECT_0)
+    {
+        ADD_FAILURE() << "ZelkL32 did not end after WM_CLOSE";
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, 5000);
+    }
+    CloseHandle(pi.hProcess);
+}
+
+class ReleaseLayout : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_strManual = ReadBytes(FromBuild(ZELK_RELEASE_MANUAL));
+        ASSERT_FALSE(m_strManual.empty()) << "no manual at " << ZELK_RELEASE_MANUAL;
+    }
+
+    // The program's three files, as the package holds them.
+    static void CopyProgram(const std::string& dir)
+    {
+        const struct
+        {
+            const char* from;
+            const char* name;
+        } files[] = {{ZELK_RELEASE_EXE, "ZelkL32.exe"},
+                     {ZELK_RELEASE_TAP, "ZelkTap.dll"},
+                     {ZELK_RELEASE_MORVIK, "morvik.dll"}};
+        for (const auto& f : files)
+            ASSERT_TRUE(CopyFileA(FromBuild(f.from).c_str(), (dir + "\\" + f.name).c_str(), FALSE))
+                << "cannot copy " << f.from << ": error " << GetLastError();
+    }
+
+    std::string m_strManual;
+};
+
+TEST_F(ReleaseLayout, ManualCommandOpensTheManualBesideTheProgram)
+{
+    Layout layout;
+    layout.programDir = layout.workDir = FreshFolder("release_layout");
+    ASSERT_NO_FATAL_FAILURE(CopyProgram(layout.programDir));
+    ASSERT_TRUE(WriteBytes(layout.workDir + "\\ZelkHL.txt", m_strManual));
+
+    std::wstring shown;
+    ASSERT_NO_FATAL_FAILURE(OpenManual(layout, shown));
+    EXPECT_TRUE(shown == FromCp932(m_strManual))
+        << "Notepad does not show the manual as written (code page 932)";
+    // The settings file is written beside the program, in the working folder.
+    EXPECT_TRUE(IsFile(layout.workDir + "\\ZelkL32.ini"));
+}
+
+TEST_F(ReleaseLayout, ManualIsTakenFromTheWorkingFolder)
+{
+    Layout layout;
+    layout.programDir = FreshFolder("release_program");
+    layout.workDir = FreshFolder("release_work");
+    ASSERT_NO_FATAL_FAILURE(CopyProgram(layout.programDir));
+    // A different text beside the program must not be the one opened.
+    ASSERT_TRUE(WriteBytes(layout.programDir + "\\ZelkHL.txt", "beside the program\r\n"));
+    ASSERT_TRUE(WriteBytes(layout.workDir + "\\ZelkHL.txt", m_strManual));
+
+    std::wstring shown;
+    ASSERT_NO_FATAL_FAILURE(OpenManual(layout, shown));
+    EXPECT_TRUE(shown == FromCp932(m_strManual)) << "Notepad does not show the working folder's manual";
+    EXPECT_TRUE(IsFile(layout.workDir + "\\ZelkL32.ini"));
+    EXPECT_FALSE(IsFile(layout.programDir + "\\ZelkL32.ini"));
+}
+
+} // namespace
