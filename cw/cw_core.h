@@ -115,6 +115,9 @@ public:
     void OnTimer(unsigned nIDEvent);
     void OnSendText();
     void OnBankSwitch();
+    // At shutdown: a transmitter keyed for the outside CQ machine is released before the keyer goes,
+    // or it would stay on the air.
+    void ReleaseCqMachinePtt();
 
     // --- Logger events and key dispatch ---
     // Called for WM_COPYDATA: exactly cbData bytes at lpData, no terminator.

@@ -93,6 +93,15 @@ void CwCore::OnTimer(unsigned nIDEvent)
     }
 }
 
+void CwCore::ReleaseCqMachinePtt()
+{
+    if (m_state.m_bCqMachineWatch == 0)
+        return;
+    WriteData(kCqMachineInterface, kCqMachinePttPort, kPttReleased);
+    m_state.m_bCqMachineWatch = 0;
+    m_host.KillTimer(kTimerCqMachine);
+}
+
 void CwCore::OnSendText()
 {
     const std::string text = m_host.GetCwBarText();

@@ -89,6 +89,7 @@ CMainFrame::~CMainFrame()
     // Defaults loaded from a file that could not be read must not replace the operator's file.
     if (m_bSettingsLoaded)
         ::SaveSettings(m_settings, m_state);
+    m_core.ReleaseCqMachinePtt();
     CloseKeyer(m_state, m_keyerLib.m_api);
     if (!m_keyerLib.Unload())
         WriteStdout("MORVIK.DLL Load Error\n");

@@ -246,6 +246,28 @@ TEST_F(CwCoreTest, CqMachineWatch)
     }
 }
 
+TEST_F(CwCoreTest, ShutdownReleasesOnlyAPttTheCqMachineKeyed)
+{
+    struct
+    {
+        const char* name;
+        int watch;
+        Trace trace;
+    } const cases[] = {
+        {"watch running: released", 1, {"data(0,0,FF)", "kill(2)"}},
+        {"no watch: nothing sent", 0, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        trace.clear();
+        state.m_bCqMachineWatch = c.watch;
+        core.ReleaseCqMachinePtt();
+        EXPECT_EQ(c.trace, trace);
+        EXPECT_EQ(0, state.m_bCqMachineWatch);
+    }
+}
+
 TEST_F(CwCoreTest, OtherTimersAreIgnored)
 {
     state.m_bCqRepeat = 1;
