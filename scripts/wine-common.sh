@@ -19,15 +19,23 @@ wine_cmd() {
   env LC_ALL=ja_JP.UTF-8 "$@"
 }
 
-# Wine has no "ＭＳ ゴシック" or "ＭＳ Ｐゴシック": the program's windows ask for them by name, so they
-# are replaced by the IPA Gothic fonts (fonts-ipafont-gothic), once per prefix.
-wine_japanese_fonts() {
-  local mark="$WINEPREFIX/.zelk-fonts"
+# The prefix's settings, once per prefix (the mark names their version):
+# - Wine has no "ＭＳ ゴシック", "ＭＳ Ｐゴシック" or "MS UI Gothic": the program's windows ask for them by
+#   name, so they are replaced by the IPA Gothic fonts (fonts-ipafont-gothic) and Japanese never shows as
+#   boxes.
+# - A Wine desktop of its own: Wine draws the windows' captions (screenshots show them) and hides and
+#   destroys windows without waiting for a window manager that Xvfb does not have.
+wine_prefix_settings() {
+  local mark="$WINEPREFIX/.zelk-settings-2"
   [ -f "$mark" ] && return 0
   local reg
   reg=$(mktemp --suffix=.reg)
-  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"%s"="IPAGothic"\r\n"%s"="IPAPGothic"\r\n' \
-    "ＭＳ ゴシック" "ＭＳ Ｐゴシック" | iconv -f UTF-8 -t CP932 >"$reg"
+  {
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    printf '"%s"="IPAGothic"\r\n"%s"="IPAPGothic"\r\n"MS UI Gothic"="IPAPGothic"\r\n\r\n' "ＭＳ ゴシック" "ＭＳ Ｐゴシック"
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1280x1024"\r\n'
+  } | iconv -f UTF-8 -t CP932 >"$reg"
   wine_cmd "$WINE" regedit /S "$(wine_cmd "$WINE" winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1 &&
     "$WINESERVER" -w && touch "$mark"
   rm -f "$reg"
@@ -42,7 +50,7 @@ wine_prefix_ready() {
       wine_cmd "$WINE" wineboot -i >/dev/null 2>&1
       "$WINESERVER" -w
     fi
-    wine_japanese_fonts
+    wine_prefix_settings
   ) 9>"$WINEPREFIX.lock"
 }
 
