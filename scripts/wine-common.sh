@@ -23,8 +23,6 @@ wine_cmd() {
 # - Wine has no "ＭＳ ゴシック", "ＭＳ Ｐゴシック" or "MS UI Gothic": the program's windows ask for them by
 #   name, so they are replaced by the IPA Gothic fonts (fonts-ipafont-gothic) and Japanese never shows as
 #   boxes.
-# - A Wine desktop of its own: Wine draws the windows' captions (screenshots show them) and hides and
-#   destroys windows without waiting for a window manager that Xvfb does not have.
 wine_prefix_settings() {
   local mark="$WINEPREFIX/.zelk-settings-2"
   [ -f "$mark" ] && return 0
@@ -33,12 +31,24 @@ wine_prefix_settings() {
   {
     printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
     printf '"%s"="IPAGothic"\r\n"%s"="IPAPGothic"\r\n"MS UI Gothic"="IPAPGothic"\r\n\r\n' "ＭＳ ゴシック" "ＭＳ Ｐゴシック"
-    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1280x1024"\r\n'
   } | iconv -f UTF-8 -t CP932 >"$reg"
   wine_cmd "$WINE" regedit /S "$(wine_cmd "$WINE" winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1 &&
     "$WINESERVER" -w && touch "$mark"
   rm -f "$reg"
+}
+
+# wine_desktop on|off: with a Wine desktop of its own (on Xvfb, for tests and screenshots) Wine draws the
+# windows' captions and hides and destroys windows without waiting for a window manager that Xvfb does
+# not have; off, the programs' windows sit on the operator's own desktop.
+wine_desktop() {
+  if [ "$1" = on ]; then
+    wine_cmd "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
+  else
+    wine_cmd "$WINE" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1
+  fi
+  "$WINESERVER" -w
+  return 0
 }
 
 # Makes the prefix once; concurrent callers wait for the first one.

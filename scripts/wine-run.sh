@@ -20,6 +20,7 @@ if [ -f "$session" ] && pid=$(sed -n 's/^XVFB_PID=//p' "$session") && { [ -z "$p
 else
   own_session=1
   wine_prefix_ready || exit 1
+  wine_desktop on
   if [ -z "${DISPLAY:-}" ]; then
     xvfb_start || exit 1
   fi

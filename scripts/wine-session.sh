@@ -14,6 +14,7 @@ case "$cmd" in
   start)
     "$0" stop "$WINEPREFIX"
     wine_prefix_ready || exit 1
+    wine_desktop on
     XVFB_PID=
     if [ -z "${DISPLAY:-}" ]; then
       xvfb_start || exit 1

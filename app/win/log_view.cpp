@@ -3,12 +3,19 @@
 #include "app/shell_rules.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace
 {
 // The face name "ＭＳ ゴシック".
 const wchar_t kLogFontFace[] = L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF";
+
+void FindAll(std::wstring_view text, const std::wstring& tag, std::vector<size_t>& places)
+{
+    for (size_t at = text.find(tag); at != std::wstring_view::npos; at = text.find(tag, at + tag.size()))
+        places.push_back(at);
+}
 
 class QuietChange
 {
@@ -61,8 +68,54 @@ void CZelkHLView::OnInitialUpdate()
     SetWindowLongPtrW(m_hWnd, GWL_STYLE, style | ES_UPPERCASE);
 }
 
-std::wstring CZelkHLView::GetText() const
+namespace
 {
+// Posted to the view itself: apply the queued writes.
+constexpr UINT WM_ZELK_FLUSH_LOG = WM_APP + 2;
+} // namespace
+
+void CZelkHLView::Queue(Write write)
+{
+    // Appends in a row reach the control as one insertion.
+    if (write.bAppend && !m_writes.empty() && m_writes.back().bAppend)
+        m_writes.back().text += write.text;
+    else
+        m_writes.push_back(std::move(write));
+    if (!m_bFlushPosted && PostMessageW(m_hWnd, WM_ZELK_FLUSH_LOG, 0, 0))
+        m_bFlushPosted = true;
+    else if (!m_bFlushPosted)
+        Flush(); // the queue is full: apply at once rather than lose the write
+}
+
+void CZelkHLView::Flush()
+{
+    std::vector<Write> writes;
+    writes.swap(m_writes);
+    for (const Write& w : writes)
+    {
+        if (w.bAppend)
+            DoAppend(w.text);
+        else
+            DoReplaceAll(w.text, w.value);
+    }
+}
+
+LRESULT CZelkHLView::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_ZELK_FLUSH_LOG)
+    {
+        m_bFlushPosted = false;
+        Flush();
+        return 0;
+    }
+    if (!m_writes.empty() && msg != WM_PAINT && msg != WM_NCPAINT && msg != WM_ERASEBKGND)
+        Flush(); // anything else the control does sees the log as written
+    return WndProcDefault(msg, wParam, lParam);
+}
+
+std::wstring CZelkHLView::GetText()
+{
+    Flush();
     const int n = GetWindowTextLengthW(m_hWnd);
     std::wstring text(static_cast<size_t>(n) + 1, L'\0');
     const int got = GetWindowTextW(m_hWnd, text.data(), n + 1);
@@ -72,6 +125,7 @@ std::wstring CZelkHLView::GetText() const
 
 void CZelkHLView::SetText(const std::wstring& text)
 {
+    m_writes.clear(); // overwritten anyway
     QuietChange quiet(m_nQuiet);
     SetWindowTextW(m_hWnd, text.c_str());
     SendMessageW(m_hWnd, EM_EMPTYUNDOBUFFER, 0, 0);
@@ -79,27 +133,48 @@ void CZelkHLView::SetText(const std::wstring& text)
 
 void CZelkHLView::AppendText(const std::wstring& text)
 {
-    MoveCaretToEnd();
+    Queue({true, text, {}});
+}
+
+void CZelkHLView::ReplaceAll(const std::wstring& tag, const std::wstring& value)
+{
+    if (!tag.empty())
+        Queue({false, tag, value});
+}
+
+void CZelkHLView::DoAppend(const std::wstring& text)
+{
+    SendMessageW(m_hWnd, EM_SETSEL, static_cast<WPARAM>(kLogTextLimit), static_cast<LPARAM>(kLogTextLimit));
+    SendMessageW(m_hWnd, EM_SCROLLCARET, 0, 0);
     SendMessageW(m_hWnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void CZelkHLView::MoveCaretToEnd()
 {
+    Flush();
     // The empty selection at the text limit lands at the end of whatever the text holds.
     SendMessageW(m_hWnd, EM_SETSEL, static_cast<WPARAM>(kLogTextLimit), static_cast<LPARAM>(kLogTextLimit));
     SendMessageW(m_hWnd, EM_SCROLLCARET, 0, 0);
 }
 
-void CZelkHLView::ReplaceAll(const std::wstring& tag, const std::wstring& value)
+void CZelkHLView::DoReplaceAll(const std::wstring& tag, const std::wstring& value)
 {
-    if (tag.empty())
-        return;
-    // One read of the text finds the places; each is replaced in the control from the last one back,
-    // so the places before it stay where they were found.
-    const std::wstring text = GetText();
+    // The places are found in the control's own buffer, without copying a long log; each is then
+    // replaced in the control from the last one back, so the places before it stay where they were.
     std::vector<size_t> places;
-    for (size_t at = text.find(tag); at != std::wstring::npos; at = text.find(tag, at + tag.size()))
-        places.push_back(at);
+    const size_t length = static_cast<size_t>(GetWindowTextLengthW(m_hWnd));
+    HLOCAL hText = reinterpret_cast<HLOCAL>(SendMessageW(m_hWnd, EM_GETHANDLE, 0, 0));
+    const wchar_t* pText = hText ? static_cast<const wchar_t*>(LocalLock(hText)) : nullptr;
+    if (pText)
+    {
+        FindAll(std::wstring_view(pText, length), tag, places);
+        LocalUnlock(hText);
+    }
+    else
+    {
+        const std::wstring text = GetText();
+        FindAll(text, tag, places);
+    }
     if (places.empty())
         return;
 

@@ -6,6 +6,7 @@
 #include "app/win/window_base.h"
 
 #include <string>
+#include <vector>
 
 class CZelkHLView : public CSubclassedWnd
 {
@@ -18,7 +19,11 @@ public:
     // After the first update: letters typed in become capitals.
     void OnInitialUpdate();
 
-    std::wstring GetText() const;
+    // The program's writes are queued and reach the control as soon as the current message has been
+    // handled, before any input or painting: a keyer notification or a pressed memory then never waits
+    // for the control to re-wrap a long log. Every read, and every other change, applies them first,
+    // so the log is always seen as if each had been made at once.
+    std::wstring GetText();
     // The whole text replaced (a new or opened log, Ctrl+W): no undo step, not an operator's change.
     void SetText(const std::wstring& text);
     // Caret to the end, scrolled into view, the text inserted there without an undo step.
@@ -26,11 +31,28 @@ public:
     // Every tag replaced in place: no undo step, not an operator's change, the caret kept.
     void ReplaceAll(const std::wstring& tag, const std::wstring& value);
     void MoveCaretToEnd();
+    // Applies the queued writes now.
+    void Flush();
 
     // True while the program itself changes the text: its change notifications do not mark the log.
     bool IsQuietChange() const { return m_nQuiet > 0; }
 
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
 private:
+    struct Write
+    {
+        bool bAppend;
+        std::wstring text; // the appended text, or the tag
+        std::wstring value;
+    };
+    void Queue(Write write);
+    void DoAppend(const std::wstring& text);
+    void DoReplaceAll(const std::wstring& tag, const std::wstring& value);
+
     HFONT m_hFont = nullptr;
     int m_nQuiet = 0;
+    std::vector<Write> m_writes;
+    bool m_bFlushPosted = false;
 };

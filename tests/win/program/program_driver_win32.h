@@ -1,0 +1,226 @@
+// Drives ZelkL32.exe from another process the way an operator or another program can: it starts the
+// program with a working folder of its own, finds its windows, sends commands, clicks, keys and
+// WM_COPYDATA records, answers its dialogs, reads its controls (common-control messages that carry
+// pointers go through memory allocated in the program's process) and captures the screen.
+#pragma once
+
+#include "hook/logger_field_record.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace drive
+{
+
+// Control ids of the main window and its bars.
+constexpr int kToolBarId = 0xE800;
+constexpr int kStatusBarId = 0xE801;
+constexpr int kLogViewId = 0xE900;
+constexpr int kFnBarId = 130;
+constexpr int kCwBarId = 132;
+constexpr int kFnFirstButton = 1000;
+constexpr int kCwSpin = 1060;
+constexpr int kCwWpm = 1044;
+constexpr int kCwText = 1046;
+constexpr int kCwSend = 1061;
+constexpr int kEditorText = 1053;
+constexpr int kPopupSlider = 1046;
+constexpr int kPopupWpm = 1047;
+
+// Commands of the main window.
+constexpr int kCmdFileNew = 57600;
+constexpr int kCmdFileOpen = 57601;
+constexpr int kCmdFileSave = 57603;
+constexpr int kCmdFileSaveAs = 57604;
+constexpr int kCmdExit = 57665;
+constexpr int kCmdViewFnBar = 32771;
+constexpr int kCmdViewCwBar = 32780;
+constexpr int kCmdTopmost = 32773;
+constexpr int kCmdFn8 = 32774;
+constexpr int kCmdFn12 = 32775;
+constexpr int kCmdBankSwitch = 32778;
+
+extern const wchar_t kMainClass[];    // L"ZelkHLFrame"
+extern const wchar_t kMainTitle[];    // L"MORVIK 連携 for Logger32"
+extern const wchar_t kMessageTitle[]; // L"ZelkHL", the caption of the program's message boxes
+
+// Text conversions for messages and files.
+std::string Utf8(const std::wstring& text);
+std::wstring Wide(const std::string& utf8);
+std::string Cp932(const std::wstring& text);
+
+// Polls pred every 20 ms until it holds or ms have passed; the last result.
+bool WaitFor(const std::function<bool()>& pred, DWORD ms = 10000);
+
+// --- Folders and files ---
+// The build tree this program belongs to, as a Windows path (no trailing backslash).
+std::wstring BuildDir();
+// A path given on the command line: a Unix path (from a shell script) becomes the Windows path that
+// Wine maps it to; a Windows path stays as it is.
+std::wstring DosPath(const std::wstring& path);
+// A fresh, empty folder BuildDir()\<area>\<name> (anything left from an earlier run removed).
+std::wstring FreshDir(const std::wstring& area, const std::wstring& name);
+bool WriteBytes(const std::wstring& path, const std::string& bytes);
+bool ReadBytes(const std::wstring& path, std::string& bytes);
+bool Exists(const std::wstring& path);
+std::wstring Join(const std::wstring& dir, const std::wstring& name);
+// Copies dir\name into toDir.
+bool CopyInto(const std::wstring& dir, const std::wstring& name, const std::wstring& toDir);
+// A value of the INI file (CP932 bytes) read with the platform's profile functions; def when absent.
+std::string IniText(const std::wstring& path, const char* section, const char* key, const char* def = "\x01");
+bool IniHas(const std::wstring& path, const char* section, const char* key);
+
+// --- Reading controls of another process ---
+std::wstring Text(HWND hWnd);
+std::wstring ClassOf(HWND hWnd);
+RECT WindowRect(HWND hWnd);
+// hWnd's window rectangle in the client coordinates of `in`.
+RECT RectIn(HWND hWnd, HWND in);
+int Width(const RECT& r);
+int Height(const RECT& r);
+
+// Memory in the program's process for messages that pass pointers.
+class RemoteBuffer
+{
+public:
+    RemoteBuffer(HWND owner, std::size_t size);
+    ~RemoteBuffer();
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+    LPARAM Address() const { return reinterpret_cast<LPARAM>(m_p); }
+    bool Read(void* to, std::size_t size) const;
+    bool Write(const void* from, std::size_t size);
+    bool Valid() const { return m_p != nullptr; }
+
+private:
+    HANDLE m_hProcess = nullptr;
+    void* m_p = nullptr;
+    std::size_t m_size = 0;
+};
+
+int StatusParts(HWND statusBar);
+std::wstring StatusText(HWND statusBar, int nPart);
+RECT StatusRect(HWND statusBar, int nPart);
+
+// --- Screen ---
+// The whole screen, or the part of it in `area`, as a 24-bit BMP file.
+bool SaveScreenshot(const std::wstring& path);
+bool SaveScreenshot(const std::wstring& path, const RECT& area);
+// BuildDir()\screenshots\<name>.bmp
+std::wstring ScreenshotPath(const std::wstring& name);
+
+// --- Keys: real key presses through the system's input, as an operator makes them ---
+void KeyDown(WORD vk);
+void KeyUp(WORD vk);
+void KeyPress(WORD vk);
+// Puts a key back up at the end of a scope, whatever happens in between.
+class HeldKey
+{
+public:
+    explicit HeldKey(WORD vk) : m_vk(vk) { KeyDown(vk); }
+    ~HeldKey() { KeyUp(m_vk); }
+    HeldKey(const HeldKey&) = delete;
+    HeldKey& operator=(const HeldKey&) = delete;
+
+private:
+    WORD m_vk;
+};
+
+// --- The program ---
+class Program
+{
+public:
+    Program() = default;
+    ~Program(); // ends a program still running
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Starts exe with the working folder cwd and a pipe on its standard output and error; waits until
+    // its main window is shown and marked as the running instance. False (with Error()) otherwise.
+    bool Start(const std::wstring& exe, const std::wstring& cwd, const std::wstring& args = L"",
+               DWORD waitMs = 30000);
+    // Starts without waiting for a window (a second instance).
+    bool Launch(const std::wstring& exe, const std::wstring& cwd);
+    const std::string& Error() const { return m_error; }
+
+    HANDLE Process() const { return m_pi.hProcess; }
+    DWORD Pid() const { return m_pi.dwProcessId; }
+    bool Running() const;
+    // Waits for the end; the exit code through pCode.
+    bool WaitExit(DWORD ms, DWORD* pCode = nullptr);
+    // Everything the program wrote to its standard output and error (complete once it has ended).
+    std::string Output();
+
+    HWND Main() const { return m_main; }
+    // The main windows of this process (class kMainClass).
+    std::vector<HWND> MainWindows() const;
+    HWND Child(int id) const;
+    HWND FnBar() const { return Child(kFnBarId); }
+    HWND CwBar() const { return Child(kCwBarId); }
+    HWND LogView() const { return Child(kLogViewId); }
+    HWND StatusBar() const { return Child(kStatusBarId); }
+    HWND FnButton(int i) const; // 0..11
+    HWND CwControl(int id) const;
+
+    std::wstring LogText() const { return Text(LogView()); }
+    std::wstring StatusPane(int nPart) const { return StatusText(StatusBar(), nPart); }
+    // Waits for the idle update to show text in a pane.
+    bool WaitPane(int nPart, const std::wstring& text, DWORD ms = 10000) const;
+
+    // A command as a menu item gives it: posted (it may open a modal dialog).
+    void PostCommand(int id) const;
+    // A command handled before this returns.
+    LRESULT SendCommand(int id) const;
+    // A button clicked: the control reports to its parent as on a mouse click.
+    void Click(HWND button) const;
+
+    // The record exactly as the hook sends it: SendMessageTimeoutA with WM_COPYDATA, wParam 0.
+    bool SendRecord(const std::string& record, ULONG_PTR data = 0) const;
+    bool SendKeyRecord(const LoggerFieldValues& values) const;
+
+    // Top-level visible dialogs (#32770) of this process.
+    std::vector<HWND> Dialogs() const;
+    // The first dialog whose caption is title (any caption when empty), within ms.
+    HWND WaitDialog(const std::wstring& title, DWORD ms = 10000) const;
+    bool WaitNoDialog(DWORD ms = 10000) const;
+    // The texts of a message box's static controls, joined by "\n".
+    static std::wstring DialogMessage(HWND dialog);
+    // Ends a dialog with the button id as a click on it would.
+    static void Answer(HWND dialog, int id);
+    // Types path into the file dialog's name box and presses its OK button.
+    static bool ChooseFile(HWND dialog, const std::wstring& path);
+
+    // Brings the main window to the front with the keyboard focus in its log view.
+    bool Front() const;
+
+    // Closes with WM_CLOSE and waits for the end without answering anything; false when it stays.
+    bool Close(DWORD ms = 15000, DWORD* pCode = nullptr);
+    // Ends the process at once.
+    void Kill();
+
+    struct OutputState; // what the pipe reader has collected
+
+private:
+    bool Spawn(const std::wstring& exe, const std::wstring& cwd, const std::wstring& args);
+    void CollectOutput();
+
+    PROCESS_INFORMATION m_pi = {};
+    HWND m_main = nullptr;
+    std::string m_error;
+    HANDLE m_hOutRead = nullptr;
+    HANDLE m_hReader = nullptr;
+    std::shared_ptr<OutputState> m_output;
+};
+
+// --- Layouts of the program's folder ---
+// BuildDir()\program-emulated\ZelkL32.exe: the program beside ZelkTap.dll and the emulated morvik.dll.
+std::wstring EmulatedProgramDir();
+// BuildDir()\program\ZelkL32.exe with ZelkTap.dll only.
+std::wstring ProgramDir();
+std::wstring EmulatedKeyerDll(); // BuildDir()\emulated\morvik.dll
+
+} // namespace drive
