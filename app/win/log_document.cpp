@@ -28,8 +28,8 @@ enum class ReadOutcome
 
 ReadOutcome ReadLogFile(const std::wstring& path, std::string& bytes)
 {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return ReadOutcome::Failed;
     LARGE_INTEGER size = {};
@@ -58,6 +58,25 @@ std::wstring AllFilesFilter()
     filter += L"*.*";
     filter.push_back(L'\0');
     return filter;
+}
+
+// The platform's open or save dialog; false when the operator cancelled it.
+bool AskFileName(HWND hOwner, bool bSave, std::wstring& path)
+{
+    wchar_t buffer[MAX_PATH] = {};
+    wcsncpy(buffer, path.c_str(), MAX_PATH - 1);
+    const std::wstring filter = AllFilesFilter();
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = hOwner;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | (bSave ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    if (!(bSave ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn)))
+        return false;
+    path = buffer;
+    return true;
 }
 
 } // namespace
@@ -129,20 +148,10 @@ bool CZelkHLDoc::DoSave(bool bAskName)
     std::wstring path = m_strPath;
     if (bAskName || path.empty())
     {
-        wchar_t buffer[MAX_PATH] = {};
-        const std::wstring initial = path.empty() ? m_strTitle : path;
-        wcsncpy(buffer, initial.c_str(), MAX_PATH - 1);
-        const std::wstring filter = AllFilesFilter();
-        OPENFILENAMEW ofn = {};
-        ofn.lStructSize = sizeof ofn;
-        ofn.hwndOwner = m_hOwner;
-        ofn.lpstrFilter = filter.c_str();
-        ofn.lpstrFile = buffer;
-        ofn.nMaxFile = MAX_PATH;
-        ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
-        if (!GetSaveFileNameW(&ofn))
+        if (path.empty())
+            path = m_strTitle;
+        if (!AskFileName(m_hOwner, true, path))
             return false;
-        path = buffer;
     }
     return OnSaveDocument(path);
 }
@@ -151,8 +160,9 @@ bool CZelkHLDoc::SaveModified()
 {
     if (!m_bModified)
         return true;
-    const int answer = MessageBoxW(m_hOwner, FormatMessage1(LoadResourceString(IDS_SAVE_CHANGES), m_strTitle).c_str(),
-                                   LoadResourceString(IDS_APP_TITLE).c_str(), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    const int answer =
+        MessageBoxW(m_hOwner, FormatMessage1(LoadResourceString(IDS_SAVE_CHANGES), m_strTitle).c_str(),
+                    LoadResourceString(IDS_APP_TITLE).c_str(), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
     if (answer == IDCANCEL)
         return false;
     if (answer == IDYES)
@@ -178,17 +188,9 @@ void CZelkHLDoc::OnFileOpen()
 {
     if (!SaveModified())
         return;
-    wchar_t buffer[MAX_PATH] = {};
-    const std::wstring filter = AllFilesFilter();
-    OPENFILENAMEW ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = m_hOwner;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.lpstrFile = buffer;
-    ofn.nMaxFile = MAX_PATH;
-    ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
-    if (GetOpenFileNameW(&ofn))
-        OnOpenDocument(buffer);
+    std::wstring path;
+    if (AskFileName(m_hOwner, false, path))
+        OnOpenDocument(path);
 }
 
 void CZelkHLDoc::OnFileSave()

@@ -22,14 +22,16 @@ std::vector<std::wstring> WrapLines(HDC hdc, const std::wstring& text, int nWidt
     while (start <= text.size())
     {
         size_t end = text.find(L"\r\n", start);
-        const std::wstring paragraph = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        const std::wstring paragraph =
+            text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
         size_t at = 0;
         do
         {
             int nFit = 0;
             SIZE size = {};
             const std::wstring rest = paragraph.substr(at);
-            GetTextExtentExPointW(hdc, rest.c_str(), static_cast<int>(rest.size()), nWidth, &nFit, nullptr, &size);
+            GetTextExtentExPointW(hdc, rest.c_str(), static_cast<int>(rest.size()), nWidth, &nFit, nullptr,
+                                  &size);
             if (nFit <= 0)
                 nFit = rest.empty() ? 0 : 1;
             size_t take = static_cast<size_t>(nFit);
@@ -68,7 +70,8 @@ bool PrintPages(HDC hdc, const std::wstring& text, const std::wstring& docName)
     GetTextMetricsW(hdc, &tm);
     const int lineHeight = tm.tmHeight + tm.tmExternalLeading;
     const std::vector<std::wstring> lines = WrapLines(hdc, text, width > 0 ? width : 1);
-    const size_t perPage = static_cast<size_t>(lineHeight > 0 && height > lineHeight ? height / lineHeight : 1);
+    const size_t perPage =
+        static_cast<size_t>(lineHeight > 0 && height > lineHeight ? height / lineHeight : 1);
 
     DOCINFOW di = {};
     di.cbSize = sizeof di;
@@ -106,11 +109,13 @@ void PrintLog(HWND hOwner, const std::wstring& text, const std::wstring& docName
     {
         const DWORD error = CommDlgExtendedError();
         if (error == PDERR_NODEFAULTPRN || error == PDERR_NODEVICES || error == PDERR_PRINTERNOTFOUND)
-            MessageBoxW(hOwner, LoadResourceString(IDS_NO_PRINTER).c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+            MessageBoxW(hOwner, LoadResourceString(IDS_NO_PRINTER).c_str(), caption.c_str(),
+                        MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     if (!PrintPages(pd.hDC, text, docName))
-        MessageBoxW(hOwner, LoadResourceString(IDS_PRINT_FAILED).c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxW(hOwner, LoadResourceString(IDS_PRINT_FAILED).c_str(), caption.c_str(),
+                    MB_OK | MB_ICONEXCLAMATION);
     DeleteDC(pd.hDC);
     if (pd.hDevMode)
         GlobalFree(pd.hDevMode);

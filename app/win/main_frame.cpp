@@ -270,23 +270,22 @@ void CMainFrame::RestoreBarLayout()
 {
     for (const BarPlacement& bar : ReadBarLayout(m_settings.Load(), settings::kBarStatePrefix))
     {
-        const int nDock = bar.nDock == kDockBottom ? kDockBottom : kDockTop;
+        auto place = [&bar](auto& wndBar)
+        {
+            wndBar.m_nDock = bar.nDock == kDockBottom ? kDockBottom : kDockTop;
+            wndBar.m_nOrder = bar.nOrder;
+            wndBar.Show(bar.bVisible);
+        };
         switch (bar.nBarId)
         {
         case IDW_TOOLBAR:
-            m_wndToolBar.m_nDock = nDock;
-            m_wndToolBar.m_nOrder = bar.nOrder;
-            m_wndToolBar.Show(bar.bVisible);
+            place(m_wndToolBar);
             break;
         case IDD_FNBAR:
-            m_wndFnBar.m_nDock = nDock;
-            m_wndFnBar.m_nOrder = bar.nOrder;
-            m_wndFnBar.Show(bar.bVisible);
+            place(m_wndFnBar);
             break;
         case IDD_CWBAR:
-            m_wndCwBar.m_nDock = nDock;
-            m_wndCwBar.m_nOrder = bar.nOrder;
-            m_wndCwBar.Show(bar.bVisible);
+            place(m_wndCwBar);
             break;
         case IDW_STATUS_BAR:
             ShowWindow(m_wndStatusBar.GetSafeHwnd(), bar.bVisible ? SW_SHOWNA : SW_HIDE);
@@ -329,7 +328,8 @@ void CMainFrame::RecalcLayout()
     if (m_wndCwBar.IsVisible())
         items.push_back(
             {m_wndCwBar.GetSafeHwnd(), m_wndCwBar.m_nDock, m_wndCwBar.m_nOrder, m_wndCwBar.Height(), false});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.nOrder < b.nOrder; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.nOrder < b.nOrder; });
 
     RECT frame = {};
     GetWindowRect(m_hWnd, &frame);
@@ -339,7 +339,8 @@ void CMainFrame::RecalcLayout()
         {
             // The Fn bar is as wide as the whole window; the others as wide as the client area.
             const int cx = item.bFnBar ? nOuterWidth : rc.right - rc.left;
-            SetWindowPos(item.hWnd, nullptr, rc.left, rc.top, cx, item.nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(item.hWnd, nullptr, rc.left, rc.top, cx, item.nHeight,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
             rc.top += item.nHeight;
         }
     for (auto it = items.rbegin(); it != items.rend(); ++it)
@@ -347,7 +348,8 @@ void CMainFrame::RecalcLayout()
         {
             rc.bottom -= it->nHeight;
             const int cx = it->bFnBar ? nOuterWidth : rc.right - rc.left;
-            SetWindowPos(it->hWnd, nullptr, rc.left, rc.bottom, cx, it->nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(it->hWnd, nullptr, rc.left, rc.bottom, cx, it->nHeight,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
         }
     SetWindowPos(m_view.GetSafeHwnd(), nullptr, rc.left, rc.top, std::max(0L, rc.right - rc.left),
                  std::max(0L, rc.bottom - rc.top), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -373,7 +375,7 @@ void CMainFrame::OnBarDropped(int nBarId, POINT ptScreen)
     RECT rc = {};
     GetWindowRect(m_hWnd, &rc);
     const int nDock = ptScreen.y > (rc.top + rc.bottom) / 2 ? kDockBottom : kDockTop;
-    CDialogBar* pBar = nBarId == IDD_FNBAR ? static_cast<CDialogBar*>(&m_wndFnBar)
+    CDialogBar* pBar = nBarId == IDD_FNBAR   ? static_cast<CDialogBar*>(&m_wndFnBar)
                        : nBarId == IDD_CWBAR ? static_cast<CDialogBar*>(&m_wndCwBar)
                                              : nullptr;
     if (!pBar || pBar->m_nDock == nDock)
@@ -495,7 +497,8 @@ LRESULT CMainFrame::OnNotify(NMHDR* pHeader)
     {
         // Fly-by prompts: the pointed button's prompt in the message pane.
         const auto* pHot = reinterpret_cast<NMTBHOTITEM*>(pHeader);
-        m_strPrompt = (pHot->dwFlags & HICF_LEAVING) ? std::wstring() : PromptLine(static_cast<UINT>(pHot->idNew), 0);
+        m_strPrompt =
+            (pHot->dwFlags & HICF_LEAVING) ? std::wstring() : PromptLine(static_cast<UINT>(pHot->idNew), 0);
         OnIdle();
         return 0;
     }
@@ -619,15 +622,17 @@ void CMainFrame::OnEditCommand(int nId)
     HWND hFocus = GetFocus();
     if (hFocus && hFocus != hTarget && IsChild(m_wndCwBar.GetSafeHwnd(), hFocus))
         hTarget = hFocus;
-    const UINT msg = nId == ID_EDIT_UNDO ? WM_UNDO : nId == ID_EDIT_CUT ? WM_CUT : nId == ID_EDIT_COPY ? WM_COPY : WM_PASTE;
+    const UINT msg = nId == ID_EDIT_UNDO   ? WM_UNDO
+                     : nId == ID_EDIT_CUT  ? WM_CUT
+                     : nId == ID_EDIT_COPY ? WM_COPY
+                                           : WM_PASTE;
     SendMessageW(hTarget, msg, 0, 0);
 }
 
 void CMainFrame::OnInitMenuPopup(HMENU hMenu)
 {
-    auto check = [hMenu](UINT nId, bool bOn) {
-        CheckMenuItem(hMenu, nId, MF_BYCOMMAND | (bOn ? MF_CHECKED : MF_UNCHECKED));
-    };
+    auto check = [hMenu](UINT nId, bool bOn)
+    { CheckMenuItem(hMenu, nId, MF_BYCOMMAND | (bOn ? MF_CHECKED : MF_UNCHECKED)); };
     check(ID_VIEW_TOOLBAR, m_wndToolBar.IsVisible());
     check(ID_VIEW_STATUS_BAR, IsWindowVisible(m_wndStatusBar.GetSafeHwnd()) != FALSE);
     check(ID_VIEW_FNBAR, m_wndFnBar.IsVisible());
@@ -660,8 +665,8 @@ void CMainFrame::UpdateRecentFileMenu(HMENU hMenu)
     if (paths.empty())
     {
         // "最近使ったファイル"
-        InsertMenuW(hMenu, static_cast<UINT>(nFirst), MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_FILE_MRU_FILE1,
-                    L"\x6700\x8FD1\x4F7F\x3063\x305F\x30D5\x30A1\x30A4\x30EB");
+        InsertMenuW(hMenu, static_cast<UINT>(nFirst), MF_BYPOSITION | MF_STRING | MF_GRAYED,
+                    ID_FILE_MRU_FILE1, L"\x6700\x8FD1\x4F7F\x3063\x305F\x30D5\x30A1\x30A4\x30EB");
         return;
     }
     for (size_t i = 0; i < paths.size(); ++i)
@@ -700,7 +705,8 @@ void CMainFrame::OnIdle()
                                  : m_bInMenu          ? std::wstring()
                                                       : WideFromCp932(m_strKeyerVersion);
     m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneMessage, message);
-    auto indicator = [](int vk, UINT nId) { return (GetKeyState(vk) & 1) ? LoadResourceString(nId) : std::wstring(); };
+    auto indicator = [](int vk, UINT nId)
+    { return (GetKeyState(vk) & 1) ? LoadResourceString(nId) : std::wstring(); };
     m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneKana, indicator(VK_KANA, ID_INDICATOR_KANA));
     m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneCaps, indicator(VK_CAPITAL, ID_INDICATOR_CAPS));
     m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneNum, indicator(VK_NUMLOCK, ID_INDICATOR_NUM));

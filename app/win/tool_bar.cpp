@@ -14,11 +14,10 @@ CToolBar::~CToolBar()
 
 bool CToolBar::Create(HWND hFrame, int nId)
 {
-    m_hWnd = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
-                             WS_CHILD | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NOPARENTALIGN | CCS_NORESIZE |
-                                 CCS_NODIVIDER,
-                             0, 0, 0, 0, hFrame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(nId)),
-                             GetModuleHandleW(nullptr), nullptr);
+    m_hWnd = CreateWindowExW(
+        0, TOOLBARCLASSNAMEW, L"",
+        WS_CHILD | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, 0, 0,
+        0, 0, hFrame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(nId)), GetModuleHandleW(nullptr), nullptr);
     if (!m_hWnd)
         return false;
     SendMessageW(m_hWnd, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
@@ -31,8 +30,12 @@ bool CToolBar::Create(HWND hFrame, int nId)
     TBADDBITMAP add = {nullptr, reinterpret_cast<UINT_PTR>(m_hImages)};
     SendMessageW(m_hWnd, TB_ADDBITMAP, 8, reinterpret_cast<LPARAM>(&add));
 
-    const int kCommands[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE,  0, ID_EDIT_CUT, ID_EDIT_COPY,
-                             ID_EDIT_PASTE, 0,          ID_FILE_PRINT, 0, ID_APP_ABOUT};
+    const int kCommands[] = {ID_FILE_NEW,   ID_FILE_OPEN,
+                             ID_FILE_SAVE,  0,
+                             ID_EDIT_CUT,   ID_EDIT_COPY,
+                             ID_EDIT_PASTE, 0,
+                             ID_FILE_PRINT, 0,
+                             ID_APP_ABOUT};
     TBBUTTON buttons[sizeof kCommands / sizeof kCommands[0]] = {};
     int nImage = 0;
     for (size_t i = 0; i < sizeof kCommands / sizeof kCommands[0]; ++i)
@@ -47,7 +50,8 @@ bool CToolBar::Create(HWND hFrame, int nId)
         buttons[i].fsState = TBSTATE_ENABLED;
         buttons[i].fsStyle = BTNS_BUTTON;
     }
-    SendMessageW(m_hWnd, TB_ADDBUTTONSW, sizeof buttons / sizeof buttons[0], reinterpret_cast<LPARAM>(buttons));
+    SendMessageW(m_hWnd, TB_ADDBUTTONSW, sizeof buttons / sizeof buttons[0],
+                 reinterpret_cast<LPARAM>(buttons));
     SendMessageW(m_hWnd, TB_AUTOSIZE, 0, 0);
     return true;
 }

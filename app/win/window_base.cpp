@@ -124,8 +124,8 @@ INT_PTR CDialog::DoModal(HWND hOwner)
 bool CDialog::Create(HWND hParent)
 {
     m_bModal = false;
-    return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_nTemplate), hParent, StaticDlgProc,
-                              reinterpret_cast<LPARAM>(this)) != nullptr;
+    return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_nTemplate), hParent,
+                              StaticDlgProc, reinterpret_cast<LPARAM>(this)) != nullptr;
 }
 
 INT_PTR CDialog::DlgProc(UINT msg, WPARAM wParam, LPARAM)

@@ -66,7 +66,8 @@ void CWpmStatusBar::Relayout()
     edges[kPaneMessage] = right > 0 ? right : 0;
     SendMessageW(m_hWnd, SB_SETPARTS, kPaneCount, reinterpret_cast<LPARAM>(edges));
     for (int i = 0; i < kPaneCount; ++i)
-        SendMessageW(m_hWnd, SB_SETTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(m_texts[i].c_str()));
+        SendMessageW(m_hWnd, SB_SETTEXTW, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(m_texts[i].c_str()));
 }
 
 void CWpmStatusBar::SetPaneText(int nPane, const std::wstring& text)

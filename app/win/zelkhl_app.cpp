@@ -98,7 +98,8 @@ bool CZelkHLApp::InitInstance()
         }
     if (argv)
         LocalFree(argv);
-    const bool bOpened = file.empty() ? m_pFrame->Document().OnNewDocument() : m_pFrame->Document().OnOpenDocument(file);
+    const bool bOpened =
+        file.empty() ? m_pFrame->Document().OnNewDocument() : m_pFrame->Document().OnOpenDocument(file);
     if (!bOpened)
     {
         DestroyWindow(m_pFrame->GetSafeHwnd());
