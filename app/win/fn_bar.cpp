@@ -23,4 +23,6 @@ void CFnBar::ShowBank(const MemoryBank& bank, int nButtons, int nWindowWidth)
         SetWindowPos(hButton, nullptr, p.x, p.y, p.cx, p.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         InvalidateRect(hButton, nullptr, TRUE);
     }
+    // Where a button stood before, the bar's own background shows again.
+    InvalidateRect(m_hWnd, nullptr, TRUE);
 }

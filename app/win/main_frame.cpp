@@ -98,7 +98,7 @@ CMainFrame::~CMainFrame()
 bool CMainFrame::LoadFrame()
 {
     HICON hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
-    if (!RegisterWindowClass(kMainFrameClass, hIcon, nullptr, CS_DBLCLKS))
+    if (!RegisterWindowClass(kMainFrameClass, hIcon, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), CS_DBLCLKS))
         return false;
     m_hAccel = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
     HMENU hMenu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
@@ -340,7 +340,7 @@ void CMainFrame::RecalcLayout()
             // The Fn bar is as wide as the whole window; the others as wide as the client area.
             const int cx = item.bFnBar ? nOuterWidth : rc.right - rc.left;
             SetWindowPos(item.hWnd, nullptr, rc.left, rc.top, cx, item.nHeight,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
             rc.top += item.nHeight;
         }
     for (auto it = items.rbegin(); it != items.rend(); ++it)
@@ -349,10 +349,10 @@ void CMainFrame::RecalcLayout()
             rc.bottom -= it->nHeight;
             const int cx = it->bFnBar ? nOuterWidth : rc.right - rc.left;
             SetWindowPos(it->hWnd, nullptr, rc.left, rc.bottom, cx, it->nHeight,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
         }
     SetWindowPos(m_view.GetSafeHwnd(), nullptr, rc.left, rc.top, std::max(0L, rc.right - rc.left),
-                 std::max(0L, rc.bottom - rc.top), SWP_NOZORDER | SWP_NOACTIVATE);
+                 std::max(0L, rc.bottom - rc.top), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 void CMainFrame::OnSize()
