@@ -2,6 +2,8 @@
 // manual in one fresh folder. The program starts there, and its manual command opens the manual of
 // the working folder in the system's Notepad. The x86_64 build stands in for the i686 product, which
 // cannot run here.
+#include "tests/win/program/program_driver_win32.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -16,54 +18,42 @@ const UINT kCmdShowManual = 32779;
 const DWORD kWaitMs = 30000;
 const char kInstanceProp[] = "ZelkHlUniq";
 
+using drive::ClassOf;
+using drive::Join;
+using drive::Utf8;
+using drive::Wide;
+using drive::WriteBytes;
+
 // The build passes POSIX paths; under Wine they name the same files from the current drive.
-std::string FromBuild(const char* path)
+std::wstring FromBuild(const char* path)
 {
-    std::string s(path);
-    for (char& c : s)
-        if (c == '/')
-            c = '\\';
-    char full[MAX_PATH];
-    DWORD n = GetFullPathNameA(s.c_str(), MAX_PATH, full, nullptr);
-    return n > 0 && n < MAX_PATH ? std::string(full, n) : s;
+    std::wstring s = Wide(path);
+    for (wchar_t& c : s)
+        if (c == L'/')
+            c = L'\\';
+    wchar_t full[MAX_PATH];
+    DWORD n = GetFullPathNameW(s.c_str(), MAX_PATH, full, nullptr);
+    return n > 0 && n < MAX_PATH ? std::wstring(full, n) : s;
 }
 
-std::string CurrentDirectory()
+std::wstring CurrentDirectory()
 {
-    char dir[MAX_PATH];
-    DWORD n = GetCurrentDirectoryA(MAX_PATH, dir);
-    return std::string(dir, n);
+    wchar_t dir[MAX_PATH];
+    DWORD n = GetCurrentDirectoryW(MAX_PATH, dir);
+    return std::wstring(dir, n);
 }
 
-bool IsFile(const std::string& path)
+bool IsFile(const std::wstring& path)
 {
-    DWORD a = GetFileAttributesA(path.c_str());
+    DWORD a = GetFileAttributesW(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string ReadBytes(const std::string& path)
+std::string ReadBytes(const std::wstring& path)
 {
     std::string bytes;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return bytes;
-    char buf[65536];
-    DWORD got = 0;
-    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0)
-        bytes.append(buf, got);
-    CloseHandle(h);
+    drive::ReadBytes(path, bytes);
     return bytes;
-}
-
-bool WriteBytes(const std::string& path, const std::string& bytes)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD put = 0;
-    BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-    CloseHandle(h);
-    return ok && put == bytes.size();
 }
 
 std::wstring FromCp932(const std::string& bytes)
@@ -74,34 +64,9 @@ std::wstring FromCp932(const std::string& bytes)
     return wide;
 }
 
-void RemoveTree(const std::string& dir)
+std::wstring FreshFolder(const std::wstring& name)
 {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string path = dir + "\\" + name;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(dir.c_str());
-}
-
-std::string FreshFolder(const std::string& name)
-{
-    std::string dir = CurrentDirectory() + "\\" + name;
-    RemoveTree(dir);
-    CreateDirectoryA(dir.c_str(), nullptr);
-    return dir;
+    return drive::FreshFolder(Join(CurrentDirectory(), name));
 }
 
 template <typename Pred> HWND WaitForWindow(Pred pred)
@@ -144,13 +109,6 @@ std::wstring WindowText(HWND hwnd)
     return text;
 }
 
-std::wstring ClassOf(HWND hwnd)
-{
-    wchar_t name[128] = {};
-    GetClassNameW(hwnd, name, 128);
-    return name;
-}
-
 std::wstring Lower(std::wstring s)
 {
     for (wchar_t& c : s)
@@ -175,15 +133,7 @@ std::wstring ImageOf(DWORD pid)
 std::wstring NotepadText(HWND notepad)
 {
     HWND edit = FindWindowExW(notepad, nullptr, L"Edit", nullptr);
-    if (!edit)
-        return L"";
-    DWORD_PTR length = 0;
-    SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
-    std::vector<wchar_t> text(length + 1);
-    DWORD_PTR got = 0;
-    SendMessageTimeoutW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                        SMTO_ABORTIFHUNG, 5000, &got);
-    return std::wstring(text.data(), got);
+    return edit ? drive::Text(edit) : L"";
 }
 
 bool WaitForExit(DWORD pid)
@@ -252,8 +202,8 @@ bool AnyProgramRunning()
 
 struct Layout
 {
-    std::string programDir; // ZelkL32.exe and its two libraries
-    std::string workDir;    // the working folder the program is started in
+    std::wstring programDir; // ZelkL32.exe and its two libraries
+    std::wstring workDir;    // the working folder the program is started in
 };
 
 // Starts the program in the layout, runs the manual command and returns what Notepad shows; ends
@@ -262,14 +212,14 @@ void OpenManual(const Layout& layout, std::wstring& shown)
 {
     ASSERT_FALSE(AnyProgramRunning()) << "another ZelkL32 is running in this Wine session";
 
-    std::string exe = layout.programDir + "\\ZelkL32.exe";
-    std::string command = "\"" + exe + "\"";
-    STARTUPINFOA si = {};
+    std::wstring exe = Join(layout.programDir, L"ZelkL32.exe");
+    std::wstring command = L"\"" + exe + L"\"";
+    STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+    ASSERT_TRUE(CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
                                layout.workDir.c_str(), &si, &pi))
-        << "cannot start " << exe << ": error " << GetLastError();
+        << "cannot start " << Utf8(exe) << ": error " << GetLastError();
     CloseHandle(pi.hThread);
 
     HWND main = FindProgramWindow(pi.dwProcessId);
@@ -293,7 +243,8 @@ void OpenManual(const Layout& layout, std::wstring& shown)
     {
         // Notepad is the system's, not a program of that name in the working folder.
         std::wstring image = ImageOf(ProcessOf(notepad));
-        EXPECT_TRUE(EndsWith(Lower(image), L"\\system32\\notepad.exe")) << "Notepad runs from " << image;
+        EXPECT_TRUE(EndsWith(Lower(image), L"\\system32\\notepad.exe"))
+            << "Notepad runs from " << Utf8(image);
         for (DWORD waited = 0; waited < kWaitMs && NotepadText(notepad).empty(); waited += 100)
             Sleep(100);
         shown = NotepadText(notepad);
@@ -328,17 +279,17 @@ protected:
     }
 
     // The program's three files, as the package holds them.
-    static void CopyProgram(const std::string& dir)
+    static void CopyProgram(const std::wstring& dir)
     {
         const struct
         {
             const char* from;
-            const char* name;
-        } files[] = {{ZELK_RELEASE_EXE, "ZelkL32.exe"},
-                     {ZELK_RELEASE_TAP, "ZelkTap.dll"},
-                     {ZELK_RELEASE_MORVIK, "morvik.dll"}};
+            const wchar_t* name;
+        } files[] = {{ZELK_RELEASE_EXE, L"ZelkL32.exe"},
+                     {ZELK_RELEASE_TAP, L"ZelkTap.dll"},
+                     {ZELK_RELEASE_MORVIK, L"morvik.dll"}};
         for (const auto& f : files)
-            ASSERT_TRUE(CopyFileA(FromBuild(f.from).c_str(), (dir + "\\" + f.name).c_str(), FALSE))
+            ASSERT_TRUE(CopyFileW(FromBuild(f.from).c_str(), Join(dir, f.name).c_str(), FALSE))
                 << "cannot copy " << f.from << ": error " << GetLastError();
     }
 
@@ -348,33 +299,33 @@ protected:
 TEST_F(ReleaseLayout, ManualCommandOpensTheManualBesideTheProgram)
 {
     Layout layout;
-    layout.programDir = layout.workDir = FreshFolder("release_layout");
+    layout.programDir = layout.workDir = FreshFolder(L"release_layout");
     ASSERT_NO_FATAL_FAILURE(CopyProgram(layout.programDir));
-    ASSERT_TRUE(WriteBytes(layout.workDir + "\\ZelkHL.txt", m_strManual));
+    ASSERT_TRUE(WriteBytes(Join(layout.workDir, L"ZelkHL.txt"), m_strManual));
 
     std::wstring shown;
     ASSERT_NO_FATAL_FAILURE(OpenManual(layout, shown));
     EXPECT_TRUE(shown == FromCp932(m_strManual))
         << "Notepad does not show the manual as written (code page 932)";
     // The settings file is written beside the program, in the working folder.
-    EXPECT_TRUE(IsFile(layout.workDir + "\\ZelkL32.ini"));
+    EXPECT_TRUE(IsFile(Join(layout.workDir, L"ZelkL32.ini")));
 }
 
 TEST_F(ReleaseLayout, ManualIsTakenFromTheWorkingFolder)
 {
     Layout layout;
-    layout.programDir = FreshFolder("release_program");
-    layout.workDir = FreshFolder("release_work");
+    layout.programDir = FreshFolder(L"release_program");
+    layout.workDir = FreshFolder(L"release_work");
     ASSERT_NO_FATAL_FAILURE(CopyProgram(layout.programDir));
     // A different text beside the program must not be the one opened.
-    ASSERT_TRUE(WriteBytes(layout.programDir + "\\ZelkHL.txt", "beside the program\r\n"));
-    ASSERT_TRUE(WriteBytes(layout.workDir + "\\ZelkHL.txt", m_strManual));
+    ASSERT_TRUE(WriteBytes(Join(layout.programDir, L"ZelkHL.txt"), "beside the program\r\n"));
+    ASSERT_TRUE(WriteBytes(Join(layout.workDir, L"ZelkHL.txt"), m_strManual));
 
     std::wstring shown;
     ASSERT_NO_FATAL_FAILURE(OpenManual(layout, shown));
     EXPECT_TRUE(shown == FromCp932(m_strManual)) << "Notepad does not show the working folder's manual";
-    EXPECT_TRUE(IsFile(layout.workDir + "\\ZelkL32.ini"));
-    EXPECT_FALSE(IsFile(layout.programDir + "\\ZelkL32.ini"));
+    EXPECT_TRUE(IsFile(Join(layout.workDir, L"ZelkL32.ini")));
+    EXPECT_FALSE(IsFile(Join(layout.programDir, L"ZelkL32.ini")));
 }
 
 } // namespace

@@ -26,7 +26,11 @@ std::vector<KeyedLine> ParseKeyedLog(const std::string& text)
         int nTail = 0;
         if (std::sscanf(line.c_str() + pos + 1, " %d WPM%n", &k.nWpm, &nTail) != 1 || nTail == 0)
             continue;
-        k.bCut = line.compare(pos + 1 + nTail, std::string::npos, " cut") == 0;
+        // Nothing else may follow but the mark of a character a cancel cut off.
+        const std::string rest = line.substr(pos + 1 + static_cast<std::size_t>(nTail));
+        if (!rest.empty() && rest != " cut")
+            continue;
+        k.bCut = rest == " cut";
         lines.push_back(k);
     }
     return lines;
@@ -49,6 +53,14 @@ std::string KeyedText(const std::vector<KeyedLine>& lines)
     for (const KeyedLine& k : lines)
         text += k.ch;
     return text;
+}
+
+std::vector<unsigned> Codes(const std::vector<KeyedLine>& lines)
+{
+    std::vector<unsigned> codes;
+    for (const KeyedLine& k : lines)
+        codes.push_back(k.nCode);
+    return codes;
 }
 
 int MorseUnitsWithGap(unsigned nCode)

@@ -8,8 +8,8 @@
 struct KeyedLine
 {
     int nKeyer = 0;
-    long long nStartMs = 0; // from the keyer's start
-    long long nEndMs = 0;   // end of the character with the gap that follows it
+    long long nStartMs = 0; // the emulated keyer's clock: ms since the library was loaded
+    long long nEndMs = 0;   // end of the character with the gap that follows it, or when it was cut off
     unsigned nCode = 0;     // element code
     char ch = '?';
     int nWpm = 0;
@@ -22,6 +22,8 @@ std::vector<KeyedLine> ParseKeyedLog(const std::string& text);
 std::vector<KeyedLine> ReadKeyedLog(const std::string& path, long long nOffset = 0);
 // The characters keyed, a word space as ' '.
 std::string KeyedText(const std::vector<KeyedLine>& lines);
+// The element codes keyed, in order.
+std::vector<unsigned> Codes(const std::vector<KeyedLine>& lines);
 
 // PARIS units of one element code with the gap that follows it: a dot 1, a dash 3, 1 between
 // elements, 3 after the character; the word space (0x80) stretches the gap before it to 7, so it

@@ -65,13 +65,6 @@ BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
-std::vector<HWND> TopWindows(DWORD pid, const wchar_t* className, bool bVisibleOnly)
-{
-    WindowQuery q{pid, className, bVisibleOnly, {}};
-    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&q));
-    return q.found;
-}
-
 void RemoveTree(const std::wstring& dir)
 {
     WIN32_FIND_DATAW fd;
@@ -108,6 +101,20 @@ void MakeDirs(const std::wstring& dir)
 
 void SendKey(WORD vk, bool bUp)
 {
+    INPUT in = KeyInput(vk, bUp);
+    SendInput(1, &in, sizeof in);
+}
+} // namespace
+
+std::vector<HWND> TopWindows(DWORD pid, const wchar_t* className, bool bVisibleOnly)
+{
+    WindowQuery q{pid, className, bVisibleOnly, {}};
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&q));
+    return q.found;
+}
+
+INPUT KeyInput(WORD vk, bool bUp)
+{
     INPUT in = {};
     in.type = INPUT_KEYBOARD;
     in.ki.wVk = vk;
@@ -115,9 +122,8 @@ void SendKey(WORD vk, bool bUp)
     in.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
     if (vk == VK_PRIOR || vk == VK_NEXT || vk == VK_RCONTROL)
         in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-    SendInput(1, &in, sizeof in);
+    return in;
 }
-} // namespace
 
 std::string Utf8(const std::wstring& text)
 {
@@ -189,7 +195,11 @@ std::wstring Join(const std::wstring& dir, const std::wstring& name)
 
 std::wstring FreshDir(const std::wstring& area, const std::wstring& name)
 {
-    const std::wstring dir = Join(Join(BuildDir(), area), name);
+    return FreshFolder(Join(Join(BuildDir(), area), name));
+}
+
+std::wstring FreshFolder(const std::wstring& dir)
+{
     RemoveTree(dir);
     MakeDirs(dir);
     return dir;
@@ -210,8 +220,9 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes)
 bool ReadBytes(const std::wstring& path, std::string& bytes)
 {
     bytes.clear();
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+    // The emulated keyer keeps its log open for writing while it is read here.
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     char buffer[65536];
@@ -245,17 +256,32 @@ bool IniHas(const std::wstring& path, const char* section, const char* key)
     return IniText(path, section, key, "\x01") != "\x01";
 }
 
+std::vector<KeyedLine> KeyedLog(const std::wstring& path)
+{
+    std::string text;
+    ReadBytes(path, text);
+    return ParseKeyedLog(text);
+}
+
 std::wstring Text(HWND hWnd)
 {
-    DWORD_PTR n = 0;
-    if (!SendMessageTimeoutW(hWnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &n))
-        return L"<no answer>";
-    std::wstring text(n + 1, L'\0');
-    DWORD_PTR got = 0;
-    SendMessageTimeoutW(hWnd, WM_GETTEXT, n + 1, reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
-                        kSendTimeoutMs, &got);
-    text.resize(got);
-    return text;
+    // The text may grow between the two questions (a keyer notification replaces "$R"): the buffer has
+    // room to spare, and a text that filled it is asked for again.
+    for (;;)
+    {
+        DWORD_PTR n = 0;
+        if (!SendMessageTimeoutW(hWnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &n))
+            return L"<no answer>";
+        std::wstring text(n + 256, L'\0');
+        DWORD_PTR got = 0;
+        SendMessageTimeoutW(hWnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
+                            kSendTimeoutMs, &got);
+        if (got + 1 < text.size())
+        {
+            text.resize(got);
+            return text;
+        }
+    }
 }
 
 std::wstring ClassOf(HWND hWnd)

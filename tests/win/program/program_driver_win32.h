@@ -5,6 +5,7 @@
 #pragma once
 
 #include "hook/logger_field_record.h"
+#include "tests/win/program/keyed_log.h"
 
 #include <windows.h>
 
@@ -42,6 +43,7 @@ constexpr int kCmdViewCwBar = 32780;
 constexpr int kCmdTopmost = 32773;
 constexpr int kCmdFn8 = 32774;
 constexpr int kCmdFn12 = 32775;
+constexpr int kCmdOptions = 32776;
 constexpr int kCmdBankSwitch = 32778;
 
 extern const wchar_t kMainClass[];    // L"ZelkHLFrame"
@@ -64,6 +66,8 @@ std::wstring BuildDir();
 std::wstring DosPath(const std::wstring& path);
 // A fresh, empty folder BuildDir()\<area>\<name> (anything left from an earlier run removed).
 std::wstring FreshDir(const std::wstring& area, const std::wstring& name);
+// The folder dir (a full path), created or emptied of anything an earlier run left there.
+std::wstring FreshFolder(const std::wstring& dir);
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 bool ReadBytes(const std::wstring& path, std::string& bytes);
 bool Exists(const std::wstring& path);
@@ -73,10 +77,15 @@ bool CopyInto(const std::wstring& dir, const std::wstring& name, const std::wstr
 // A value of the INI file (CP932 bytes) read with the platform's profile functions; def when absent.
 std::string IniText(const std::wstring& path, const char* section, const char* key, const char* def = "\x01");
 bool IniHas(const std::wstring& path, const char* section, const char* key);
+// What the emulated keyer wrote to its log ("morvik_emulated.log") at path; nothing when unreadable.
+std::vector<KeyedLine> KeyedLog(const std::wstring& path);
 
 // --- Reading controls of another process ---
+// WM_GETTEXT, so that an edit control gives its contents; "<no answer>" from a window that gives none.
 std::wstring Text(HWND hWnd);
 std::wstring ClassOf(HWND hWnd);
+// The top-level windows of process pid of class className, all or the visible ones only.
+std::vector<HWND> TopWindows(DWORD pid, const wchar_t* className, bool bVisibleOnly);
 RECT WindowRect(HWND hWnd);
 // hWnd's window rectangle in the client coordinates of `in`.
 RECT RectIn(HWND hWnd, HWND in);
@@ -114,6 +123,8 @@ bool SaveScreenshot(const std::wstring& path, const RECT& area);
 std::wstring ScreenshotPath(const std::wstring& name);
 
 // --- Keys: real key presses through the system's input, as an operator makes them ---
+// One key going down or up, as SendInput takes it.
+INPUT KeyInput(WORD vk, bool bUp);
 void KeyDown(WORD vk);
 void KeyUp(WORD vk);
 void KeyPress(WORD vk);

@@ -11,14 +11,6 @@ namespace
 constexpr unsigned kF1 = 0x70, kF2 = 0x71, kF3 = 0x72, kF8 = 0x77, kF12 = 0x7B, kEsc = 0x1B, kPageUp = 0x21,
                    kPageDown = 0x22, kKeyF = 0x46, kKeyU = 0x55, kKeyY = 0x59, kKeyZ = 0x5A;
 
-std::vector<unsigned> Codes(const std::vector<KeyedLine>& lines)
-{
-    std::vector<unsigned> codes;
-    for (const KeyedLine& k : lines)
-        codes.push_back(k.nCode);
-    return codes;
-}
-
 class Records : public ProgramTest
 {
 protected:

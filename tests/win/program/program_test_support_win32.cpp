@@ -82,7 +82,7 @@ testing::AssertionResult ProgramTest::Settled(const Program& program, const std:
 
 std::vector<KeyedLine> ProgramTest::Keyed() const
 {
-    return ReadKeyedLog(Utf8(InDir(L"morvik_emulated.log")));
+    return KeyedLog(InDir(L"morvik_emulated.log"));
 }
 
 std::vector<KeyedLine> ProgramTest::WaitKeyed(std::size_t n, DWORD ms, DWORD quietMs) const

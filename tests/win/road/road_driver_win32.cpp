@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 
 namespace road
 {
@@ -13,8 +12,9 @@ namespace road
 namespace
 {
 
+using drive::Join;
+
 constexpr DWORD kSendTimeoutMs = 10000;
-const wchar_t kMainClass[] = L"ZelkHLFrame";
 
 HWND g_driver = nullptr;
 std::string g_ready;
@@ -53,37 +53,15 @@ HWND DriverWindow()
     return g_driver;
 }
 
-std::wstring Join(const std::wstring& dir, const std::wstring& name)
+// The first visible top-level window of process pid of class className with the caption title.
+HWND FindTitled(DWORD pid, const wchar_t* className, const std::wstring& title)
 {
-    return dir.empty() || dir.back() == L'\\' ? dir + name : dir + L"\\" + name;
-}
-
-struct WindowQuery
-{
-    DWORD pid;
-    const wchar_t* className;
-    const wchar_t* title; // nullptr: any
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam)
-{
-    WindowQuery& q = *reinterpret_cast<WindowQuery*>(lParam);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hWnd, &pid);
-    wchar_t cls[64] = {};
-    GetClassNameW(hWnd, cls, 64);
-    if (pid == q.pid && std::wcscmp(cls, q.className) == 0 && IsWindowVisible(hWnd) &&
-        (!q.title || WindowText(hWnd) == q.title))
-        q.found.push_back(hWnd);
-    return TRUE;
-}
-
-std::vector<HWND> TopWindows(DWORD pid, const wchar_t* className, const wchar_t* title)
-{
-    WindowQuery q{pid, className, title, {}};
-    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&q));
-    return q.found;
+    for (HWND h : drive::TopWindows(pid, className, true))
+    {
+        if (drive::Text(h) == title)
+            return h;
+    }
+    return nullptr;
 }
 
 void EndProcess(PROCESS_INFORMATION& pi, bool& bStarted)
@@ -139,27 +117,6 @@ void PumpFor(DWORD ms)
     PumpUntil([] { return false; }, ms);
 }
 
-std::string Utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-    return out;
-}
-
-std::wstring Wide(const std::string& utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
-    return out;
-}
-
 std::wstring LayoutDir()
 {
     wchar_t path[MAX_PATH] = {};
@@ -171,88 +128,7 @@ std::wstring LayoutDir()
 
 std::wstring FreshWorkDir(const std::wstring& name)
 {
-    const std::wstring work = Join(LayoutDir(), L"work");
-    CreateDirectoryW(work.c_str(), nullptr);
-    const std::wstring dir = Join(work, name);
-    CreateDirectoryW(dir.c_str(), nullptr);
-    WIN32_FIND_DATAW fd;
-    HANDLE hFind = FindFirstFileW(Join(dir, L"*").c_str(), &fd);
-    if (hFind != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileW(Join(dir, fd.cFileName).c_str());
-        } while (FindNextFileW(hFind, &fd));
-        FindClose(hFind);
-    }
-    return dir;
-}
-
-bool WriteBytes(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE h =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-    return ok && written == bytes.size();
-}
-
-bool ReadBytes(const std::wstring& path, std::string& bytes)
-{
-    bytes.clear();
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    char buffer[65536];
-    DWORD n = 0;
-    while (ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n > 0)
-        bytes.append(buffer, n);
-    CloseHandle(h);
-    return true;
-}
-
-std::vector<KeyedLine> ParseKeyedLog(const std::string& text)
-{
-    std::vector<KeyedLine> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        KeyedLine k;
-        int nUsed = 0;
-        if (std::sscanf(line.c_str(), "%d %lld %lld %x%n", &k.nKeyer, &k.nStartMs, &k.nEndMs, &k.nCode,
-                        &nUsed) != 4)
-            continue;
-        // One blank, then the character, which may itself be a blank (the word space).
-        const std::size_t pos = static_cast<std::size_t>(nUsed) + 1;
-        if (pos >= line.size() || line[pos - 1] != ' ')
-            continue;
-        k.ch = line[pos];
-        int nTail = 0;
-        if (std::sscanf(line.c_str() + pos + 1, " %d WPM%n", &k.nWpm, &nTail) != 1 || nTail == 0)
-            continue;
-        const std::string rest = line.substr(pos + 1 + static_cast<std::size_t>(nTail));
-        if (!rest.empty() && rest != " cut")
-            continue;
-        k.bCut = rest == " cut";
-        lines.push_back(k);
-    }
-    return lines;
-}
-
-std::vector<unsigned> Codes(const std::vector<KeyedLine>& lines)
-{
-    std::vector<unsigned> codes;
-    for (const KeyedLine& k : lines)
-        codes.push_back(k.nCode);
-    return codes;
+    return drive::FreshFolder(Join(Join(LayoutDir(), L"work"), name));
 }
 
 std::vector<unsigned> CodesOf(const std::string& text)
@@ -264,19 +140,6 @@ std::vector<unsigned> CodesOf(const std::string& text)
         codes.push_back(i < 0 ? 0u : MorseCodeTable[i]);
     }
     return codes;
-}
-
-std::wstring WindowText(HWND hWnd)
-{
-    DWORD_PTR n = 0;
-    if (!hWnd || !SendMessageTimeoutW(hWnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &n))
-        return L"<no answer>";
-    std::wstring text(n + 1, L'\0');
-    DWORD_PTR got = 0;
-    SendMessageTimeoutW(hWnd, WM_GETTEXT, n + 1, reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
-                        kSendTimeoutMs, &got);
-    text.resize(got);
-    return text;
 }
 
 // --- Fixture ---
@@ -309,8 +172,7 @@ bool Fixture::Start()
         m_error = "the stand-in reports: " + (g_ready.empty() ? std::string("nothing") : g_ready);
         return false;
     }
-    const std::vector<HWND> found = TopWindows(m_process.dwProcessId, L"ThunderRT6MDIForm", L"Logger32");
-    m_main = found.empty() ? nullptr : found.front();
+    m_main = FindTitled(m_process.dwProcessId, L"ThunderRT6MDIForm", L"Logger32");
     if (!m_main)
         m_error = "no Logger32 window";
     return m_main != nullptr;
@@ -356,7 +218,7 @@ std::string Fixture::BoxText(int box) const
     HWND h = container ? FindWindowExA(container, nullptr, "ThunderRT6TextBox", nullptr) : nullptr;
     for (int i = 0; h && i < box; ++i)
         h = GetWindow(h, GW_HWNDNEXT);
-    return h ? Utf8(WindowText(h)) : "<no box>";
+    return h ? Utf8(drive::Text(h)) : "<no box>";
 }
 
 bool Fixture::Focus(int box) const
@@ -369,22 +231,10 @@ bool Fixture::Front(int which) const
     return Command(kRoadFront, &which, sizeof which) == 1;
 }
 
-INPUT Fixture::Key(WORD vk, bool bUp)
-{
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-    in.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
-    if (vk == VK_PRIOR || vk == VK_NEXT)
-        in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-    return in;
-}
-
 std::string Fixture::Keys(std::vector<INPUT> inputs) const
 {
-    inputs.push_back(Key(kRoadSentinelKey, false));
-    inputs.push_back(Key(kRoadSentinelKey, true));
+    inputs.push_back(drive::KeyInput(kRoadSentinelKey, false));
+    inputs.push_back(drive::KeyInput(kRoadSentinelKey, true));
     g_bSeenArrived = false;
     g_seen.clear();
     m_lastInputMs = NowMs();
@@ -403,14 +253,14 @@ std::string Fixture::Press(WORD vk, int modifiers) const
     for (int i = 0; i < 3; ++i)
     {
         if (modifiers & (1 << i))
-            inputs.push_back(Key(mods[i], false));
+            inputs.push_back(drive::KeyInput(mods[i], false));
     }
-    inputs.push_back(Key(vk, false));
-    inputs.push_back(Key(vk, true));
+    inputs.push_back(drive::KeyInput(vk, false));
+    inputs.push_back(drive::KeyInput(vk, true));
     for (int i = 2; i >= 0; --i)
     {
         if (modifiers & (1 << i))
-            inputs.push_back(Key(mods[i], true));
+            inputs.push_back(drive::KeyInput(mods[i], true));
     }
     return Keys(inputs);
 }
@@ -423,8 +273,8 @@ std::string Fixture::Type(const std::string& text) const
         WORD vk = static_cast<WORD>(LOBYTE(VkKeyScanA(c)));
         if (c >= 'A' && c <= 'Z')
             vk = static_cast<WORD>(c); // the boxes turn letters into capitals themselves
-        inputs.push_back(Key(vk, false));
-        inputs.push_back(Key(vk, true));
+        inputs.push_back(drive::KeyInput(vk, false));
+        inputs.push_back(drive::KeyInput(vk, true));
     }
     return Keys(inputs);
 }
@@ -463,7 +313,7 @@ bool Program::Start(const std::wstring& workDir, const std::string& ini)
         {
             if (WaitForSingleObject(hProcess, 0) != WAIT_TIMEOUT)
                 return true;
-            for (HWND h : TopWindows(pid, kMainClass, nullptr))
+            for (HWND h : drive::TopWindows(pid, drive::kMainClass, true))
             {
                 if (GetPropW(h, L"ZelkHlUniq"))
                     found = h;
@@ -491,12 +341,12 @@ bool Program::Close()
 
 std::wstring Program::LogText() const
 {
-    return WindowText(LogView());
+    return drive::Text(LogView());
 }
 
 std::wstring Program::FnCaption(int i) const
 {
-    return WindowText(FnButton(i));
+    return drive::Text(FnButton(i));
 }
 
 void Program::PostCommand(int id) const
@@ -506,8 +356,7 @@ void Program::PostCommand(int id) const
 
 HWND Program::FindDialog(const std::wstring& title) const
 {
-    const std::vector<HWND> found = TopWindows(m_process.dwProcessId, L"#32770", title.c_str());
-    return found.empty() ? nullptr : found.front();
+    return FindTitled(m_process.dwProcessId, L"#32770", title);
 }
 
 std::wstring Program::KeyerLogPath() const
@@ -517,9 +366,7 @@ std::wstring Program::KeyerLogPath() const
 
 std::vector<KeyedLine> Program::Keyed() const
 {
-    std::string text;
-    ReadBytes(KeyerLogPath(), text);
-    return ParseKeyedLog(text);
+    return drive::KeyedLog(KeyerLogPath());
 }
 
 std::vector<KeyedLine> Program::WaitKeyed(std::size_t n, DWORD timeoutMs, DWORD settleMs) const

@@ -3,8 +3,12 @@
 // input while the stand-in is in front, and what the emulated keyer wrote to its log.
 //
 // Everything lives in one folder (LayoutDir): ZelkL32.exe, ZelkTap.dll, the emulated morvik.dll,
-// road_fixture.exe and the drivers.
+// road_fixture.exe and the drivers. Files, texts and the keyer's log are read as the program's
+// driver reads them.
 #pragma once
+
+#include "tests/win/program/keyed_log.h"
+#include "tests/win/program/program_driver_win32.h"
 
 #include <windows.h>
 
@@ -15,11 +19,11 @@
 namespace road
 {
 
-constexpr int kLogViewId = 0xE900;
-constexpr int kFnBarId = 130;
-constexpr int kFirstFnButton = 1000;
-constexpr int kCmdOptions = 32776;
-constexpr int kCmdBankSwitch = 32778;
+using drive::kCmdBankSwitch;
+using drive::kCmdOptions;
+using drive::kFnBarId;
+using drive::kFnFirstButton;
+using drive::kLogViewId;
 
 enum Modifier
 {
@@ -37,29 +41,16 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 15000);
 // Handles this thread's messages for ms.
 void PumpFor(DWORD ms);
 
-std::string Utf8(const std::wstring& text);
-std::wstring Wide(const std::string& utf8);
+using drive::ReadBytes;
+using drive::Utf8;
+using drive::Wide;
+using drive::WriteBytes;
 
 // The folder of this program, where the program, its libraries and the stand-in are.
 std::wstring LayoutDir();
-// LayoutDir()\work\<name>, emptied of the files an earlier run left there.
+// LayoutDir()\work\<name>, emptied of anything an earlier run left there.
 std::wstring FreshWorkDir(const std::wstring& name);
-bool WriteBytes(const std::wstring& path, const std::string& bytes);
-bool ReadBytes(const std::wstring& path, std::string& bytes);
 
-// One line of "morvik_emulated.log": "keyer start-ms end-ms code char speed WPM[ cut]".
-struct KeyedLine
-{
-    int nKeyer = 0;
-    long long nStartMs = 0; // the emulated keyer's clock: ms since the library was loaded
-    long long nEndMs = 0;   // end of the character with its gap, or the moment it was cut off
-    unsigned nCode = 0;
-    char ch = '?';
-    int nWpm = 0;
-    bool bCut = false;
-};
-std::vector<KeyedLine> ParseKeyedLog(const std::string& text);
-std::vector<unsigned> Codes(const std::vector<KeyedLine>& lines);
 // The element codes the keyer gets for text (a space is the word space).
 std::vector<unsigned> CodesOf(const std::string& text);
 
@@ -94,8 +85,6 @@ public:
     // When the last Keys call handed its inputs to the system (NowMs).
     double LastInputMs() const { return m_lastInputMs; }
 
-    static INPUT Key(WORD vk, bool bUp);
-
 private:
     LRESULT Command(ULONG_PTR kind, const void* data, DWORD size) const;
 
@@ -125,7 +114,7 @@ public:
     HWND Main() const { return m_main; }
     DWORD Pid() const { return m_process.dwProcessId; }
     HWND LogView() const { return GetDlgItem(m_main, kLogViewId); }
-    HWND FnButton(int i) const { return GetDlgItem(GetDlgItem(m_main, kFnBarId), kFirstFnButton + i); }
+    HWND FnButton(int i) const { return GetDlgItem(GetDlgItem(m_main, kFnBarId), kFnFirstButton + i); }
     std::wstring LogText() const;
     std::wstring FnCaption(int i) const;
     void PostCommand(int id) const;
@@ -145,8 +134,5 @@ private:
     std::wstring m_workDir;
     std::string m_error;
 };
-
-// Text of a window of another process (WM_GETTEXT, so that an edit control gives its contents).
-std::wstring WindowText(HWND hWnd);
 
 } // namespace road

@@ -289,7 +289,7 @@ TEST_F(Road, WithKeyFollowingOffF2StaysWithTheLoggerAndNothingIsKeyed)
         }));
     HWND spy = GetDlgItem(page, kSpyHlKeyBox);
     ASSERT_NE(nullptr, spy);
-    EXPECT_EQ(kSpyHlKeyLabel, WindowText(spy));
+    EXPECT_EQ(kSpyHlKeyLabel, drive::Text(spy));
     EXPECT_EQ(BST_CHECKED, SendMessageW(spy, BM_GETCHECK, 0, 0));
     PostMessageW(spy, BM_CLICK, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return SendMessageW(spy, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }));
