@@ -3,7 +3,6 @@
 #include "app/win/resource.h"
 #include "app/win/text_win32.h"
 
-#include <cderr.h>
 #include <commdlg.h>
 
 #include <cstring>
@@ -105,14 +104,9 @@ void PrintLog(HWND hOwner, const std::wstring& text, const std::wstring& docName
     pd.hwndOwner = hOwner;
     pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE;
     const std::wstring caption = LoadResourceString(IDS_APP_TITLE);
+    // Cancelled, or no printer: the platform's dialog has said so itself.
     if (!PrintDlgW(&pd))
-    {
-        const DWORD error = CommDlgExtendedError();
-        if (error == PDERR_NODEFAULTPRN || error == PDERR_NODEVICES || error == PDERR_PRINTERNOTFOUND)
-            MessageBoxW(hOwner, LoadResourceString(IDS_NO_PRINTER).c_str(), caption.c_str(),
-                        MB_OK | MB_ICONEXCLAMATION);
         return;
-    }
     if (!PrintPages(pd.hDC, text, docName))
         MessageBoxW(hOwner, LoadResourceString(IDS_PRINT_FAILED).c_str(), caption.c_str(),
                     MB_OK | MB_ICONEXCLAMATION);
