@@ -104,7 +104,9 @@ bool CMainFrame::LoadFrame()
     HMENU hMenu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
     // The window title is the first field of document string 127.
     const std::wstring title = PromptLine(IDR_MAINFRAME, 0);
-    const DWORD dwStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+    // The frame paints only where no bar or view is: its children draw themselves.
+    const DWORD dwStyle =
+        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     if (!CreateWnd(0, kMainFrameClass, title.c_str(), dwStyle, CW_USEDEFAULT, CW_USEDEFAULT, kDefaultWidth,
                    kDefaultHeight, nullptr, hMenu))
     {

@@ -196,6 +196,41 @@ TEST_F(StartUp, TheNextStartComesBackAsTheLastOneWasLeft)
     ASSERT_TRUE(CloseQuietly(third));
 }
 
+// A bar dragged to the lower edge docks there, below the log, and stays there at the next start.
+TEST_F(StartUp, ABarDraggedToTheBottomStaysThereAtTheNextStart)
+{
+    ASSERT_TRUE(StartEmulated(m_program));
+    ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
+    SetWindowPos(m_program.Main(), nullptr, 0, 0, 729, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const HWND bar = m_program.FnBar();
+    ASSERT_LT(RectIn(bar, m_program.Main()).top, RectIn(m_program.LogView(), m_program.Main()).top);
+    // Pressed on the bar's background, let go low in the window.
+    PostMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(400, 2));
+    PostMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(400, 220));
+    auto below = [](const Program& p)
+    { return RectIn(p.FnBar(), p.Main()).top >= RectIn(p.LogView(), p.Main()).bottom; };
+    ASSERT_TRUE(WaitFor([&] { return below(m_program); }, 5000)) << "the bar did not move below the log";
+    const RECT status = RectIn(m_program.StatusBar(), m_program.Main());
+    const RECT fnBar = RectIn(bar, m_program.Main());
+    EXPECT_TRUE(IsWindowVisible(m_program.StatusBar()));
+    EXPECT_GE(status.top, fnBar.bottom) << "the status bar stays below the bar";
+    Sleep(300); // the moved windows paint before the picture is taken
+    Shot(L"bar-at-bottom");
+    ASSERT_TRUE(CloseQuietly(m_program));
+
+    Program again;
+    ASSERT_TRUE(StartEmulated(again));
+    ASSERT_TRUE(Settled(again, L"MORVIK Ver.2.3"));
+    EXPECT_TRUE(below(again));
+    // Dragged back up, it goes back to the top.
+    PostMessageW(again.FnBar(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(400, 2));
+    PostMessageW(again.FnBar(), WM_LBUTTONUP, 0, MAKELPARAM(400, -200));
+    EXPECT_TRUE(WaitFor(
+        [&] { return RectIn(again.FnBar(), again.Main()).top < RectIn(again.LogView(), again.Main()).top; },
+        5000));
+    ASSERT_TRUE(CloseQuietly(again));
+}
+
 TEST_F(StartUp, ASecondInstanceBringsTheFirstForwardAndEnds)
 {
     ASSERT_TRUE(StartEmulated(m_program));
