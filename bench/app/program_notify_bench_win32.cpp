@@ -16,7 +16,6 @@ namespace
 // The shortest time between two characters' notifications at 50 WPM: an "E" and the gap after it.
 constexpr int kNotifySpacingMs = 96;
 
-
 constexpr int kRounds = 20;
 
 double NowMs()

@@ -274,8 +274,8 @@ std::wstring Text(HWND hWnd)
             return L"<no answer>";
         std::wstring text(n + 256, L'\0');
         DWORD_PTR got = 0;
-        SendMessageTimeoutW(hWnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
-                            kSendTimeoutMs, &got);
+        SendMessageTimeoutW(hWnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
+                            SMTO_ABORTIFHUNG, kSendTimeoutMs, &got);
         if (got + 1 < text.size())
         {
             text.resize(got);
