@@ -61,11 +61,24 @@ void SetSubst9(FrameState& s, const std::string& text)
     SetUnlessEmpty(s.m_strSubst9, text);
 }
 
+namespace
+{
+bool IsMemory(int nBank, int nIndex)
+{
+    return (nBank == 0 || nBank == 1) && nIndex >= 0 && nIndex < kMemoriesPerBank;
+}
+} // namespace
+
 std::string GetMemory(const FrameState& s, int nBank, int nIndex)
 {
-    if ((nBank != 0 && nBank != 1) || nIndex < 0 || nIndex >= kMemoriesPerBank)
-        return std::string();
-    return s.Bank(nBank)[nIndex];
+    return IsMemory(nBank, nIndex) ? s.Bank(nBank)[nIndex] : std::string();
+}
+
+bool SetMemory(FrameState& s, int nBank, int nIndex, const std::string& text)
+{
+    if (IsMemory(nBank, nIndex))
+        s.Bank(nBank)[nIndex] = text;
+    return nBank == 1 && nIndex == kMemoriesPerBank - 1;
 }
 
 double GetCqIntervalSec(const FrameState& s)

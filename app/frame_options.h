@@ -24,6 +24,9 @@ void SetSubst9(FrameState& s, const std::string& text);
 
 // Entry bank×12+index of the memories (bank 0 Bank-A, 1 Bank-B; index 0 ... 11); "" outside them.
 std::string GetMemory(const FrameState& s, int nBank, int nIndex);
+// Stores the entry when bank and index name one (nothing otherwise). True for bank 1, index 11, the last
+// one the options page stores: the Fn bar is then shown again, once for all 24.
+bool SetMemory(FrameState& s, int nBank, int nIndex, const std::string& text);
 
 // m_nCqInterval × 0.001.
 double GetCqIntervalSec(const FrameState& s);

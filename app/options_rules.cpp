@@ -23,7 +23,6 @@ const char kMsgRealRange[] = "%1 \x82\xA9\x82\xE7 %2 \x82\xDC\x82\xC5\x82\xCC\x9
 // %1 文字以内で入力してください。
 const char kMsgMaxChars[] = "%1 \x95\xB6\x8E\x9A\x88\xC8\x93\xE0\x82\xC5\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82"
                             "\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42";
-const char kOptionsMessageCaption[] = "ZelkHL";
 
 const char* const kPitchTexts[kPitchCount] = {"3906", "1953", "1302", "977", "781", "651", "558",
                                               "488",  "434",  "391",  "355", "326", "300"};

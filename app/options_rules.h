@@ -17,8 +17,6 @@ extern const char kMsgNumber[];          // 数字を入力してください。
 extern const char kMsgIntRange[];        // %1 から %2 までの整数を入力してください。
 extern const char kMsgRealRange[];       // %1 から %2 までの数字を入力してください。
 extern const char kMsgMaxChars[];        // %1 文字以内で入力してください。
-// The message box caption of the program.
-extern const char kOptionsMessageCaption[]; // "ZelkHL"
 
 // The template with every "%1" replaced by a1 and every "%2" by a2.
 std::string FormatMessage2(const char* templ, const std::string& a1, const std::string& a2);

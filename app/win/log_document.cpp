@@ -88,8 +88,7 @@ CZelkHLDoc::CZelkHLDoc(CZelkHLView& view, ProfileFile& settings, RecentFileList&
 
 void CZelkHLDoc::Message(UINT nId, const std::wstring& arg, UINT nType)
 {
-    MessageBoxW(m_hOwner, FormatMessage1(LoadResourceString(nId), arg).c_str(),
-                LoadResourceString(IDS_APP_TITLE).c_str(), nType);
+    AppMessageBox(m_hOwner, FormatMessage1(LoadResourceString(nId), arg), nType);
 }
 
 void CZelkHLDoc::SetPath(const std::wstring& path)
@@ -161,8 +160,8 @@ bool CZelkHLDoc::SaveModified()
     if (!m_bModified)
         return true;
     const int answer =
-        MessageBoxW(m_hOwner, FormatMessage1(LoadResourceString(IDS_SAVE_CHANGES), m_strTitle).c_str(),
-                    LoadResourceString(IDS_APP_TITLE).c_str(), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+        AppMessageBox(m_hOwner, FormatMessage1(LoadResourceString(IDS_SAVE_CHANGES), m_strTitle),
+                      MB_YESNOCANCEL | MB_ICONEXCLAMATION);
     if (answer == IDCANCEL)
         return false;
     if (answer == IDYES)

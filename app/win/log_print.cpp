@@ -1,17 +1,15 @@
 #include "app/win/log_print.h"
 
+#include "app/win/log_view.h"
 #include "app/win/resource.h"
 #include "app/win/text_win32.h"
 
 #include <commdlg.h>
 
-#include <cstring>
 #include <vector>
 
 namespace
 {
-
-const wchar_t kPrintFontFace[] = L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF"; // ＭＳ ゴシック
 
 // The text cut into the lines it fills at the given width, as the view wraps it.
 std::vector<std::wstring> WrapLines(HDC hdc, const std::wstring& text, int nWidth)
@@ -54,12 +52,8 @@ std::vector<std::wstring> WrapLines(HDC hdc, const std::wstring& text, int nWidt
 bool PrintPages(HDC hdc, const std::wstring& text, const std::wstring& docName)
 {
     const int dpiY = GetDeviceCaps(hdc, LOGPIXELSY);
-    LOGFONTW lf;
-    std::memset(&lf, 0, sizeof lf);
-    lf.lfHeight = -MulDiv(15, dpiY, 96); // the view's 15 pixels, at the printer's resolution
-    lf.lfCharSet = SHIFTJIS_CHARSET;
-    wcsncpy(lf.lfFaceName, kPrintFontFace, LF_FACESIZE - 1);
-    HFONT hFont = CreateFontIndirectW(&lf);
+    // The view's 15 pixels, at the printer's resolution.
+    HFONT hFont = CreateLogFont(MulDiv(15, dpiY, 96));
     HGDIOBJ hOld = SelectObject(hdc, hFont);
 
     const int margin = dpiY / 2;
@@ -103,13 +97,11 @@ void PrintLog(HWND hOwner, const std::wstring& text, const std::wstring& docName
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = hOwner;
     pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE;
-    const std::wstring caption = LoadResourceString(IDS_APP_TITLE);
     // Cancelled, or no printer: the platform's dialog has said so itself.
     if (!PrintDlgW(&pd))
         return;
     if (!PrintPages(pd.hDC, text, docName))
-        MessageBoxW(hOwner, LoadResourceString(IDS_PRINT_FAILED).c_str(), caption.c_str(),
-                    MB_OK | MB_ICONEXCLAMATION);
+        AppMessageBox(hOwner, LoadResourceString(IDS_PRINT_FAILED), MB_OK | MB_ICONEXCLAMATION);
     DeleteDC(pd.hDC);
     if (pd.hDevMode)
         GlobalFree(pd.hDevMode);

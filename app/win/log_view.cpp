@@ -1,6 +1,7 @@
 #include "app/win/log_view.h"
 
 #include "app/shell_rules.h"
+#include "app/win/text_win32.h"
 
 #include <cstring>
 #include <string_view>
@@ -30,6 +31,16 @@ private:
 };
 } // namespace
 
+HFONT CreateLogFont(int nHeight)
+{
+    LOGFONTW lf;
+    std::memset(&lf, 0, sizeof lf);
+    lf.lfHeight = -nHeight;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    wcsncpy(lf.lfFaceName, kLogFontFace, LF_FACESIZE - 1);
+    return CreateFontIndirectW(&lf);
+}
+
 CZelkHLView::~CZelkHLView()
 {
     if (m_hWnd)
@@ -50,12 +61,7 @@ bool CZelkHLView::Create(HWND hFrame, int nId)
     Attach(hWnd);
     SendMessageW(hWnd, EM_SETLIMITTEXT, static_cast<WPARAM>(kLogTextLimit), 0);
 
-    LOGFONTW lf;
-    std::memset(&lf, 0, sizeof lf);
-    lf.lfHeight = -15;
-    lf.lfCharSet = SHIFTJIS_CHARSET;
-    wcsncpy(lf.lfFaceName, kLogFontFace, LF_FACESIZE - 1);
-    m_hFont = CreateFontIndirectW(&lf);
+    m_hFont = CreateLogFont(15);
     if (!m_hFont)
         return false;
     SendMessageW(hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
@@ -116,11 +122,7 @@ LRESULT CZelkHLView::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
 std::wstring CZelkHLView::GetText()
 {
     Flush();
-    const int n = GetWindowTextLengthW(m_hWnd);
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    const int got = GetWindowTextW(m_hWnd, text.data(), n + 1);
-    text.resize(static_cast<size_t>(got > 0 ? got : 0));
-    return text;
+    return GetWindowTextWide(m_hWnd);
 }
 
 void CZelkHLView::SetText(const std::wstring& text)

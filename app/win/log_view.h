@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// The log's font, "ＭＳ ゴシック" with Shift-JIS characters, nHeight pixels high (the view uses 15).
+HFONT CreateLogFont(int nHeight);
+
 class CZelkHLView : public CSubclassedWnd
 {
 public:

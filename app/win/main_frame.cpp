@@ -1,5 +1,6 @@
 #include "app/win/main_frame.h"
 
+#include "app/frame_options.h"
 #include "app/keyer_settings.h"
 #include "app/settings_store.h"
 #include "app/win/about_dlg.h"
@@ -782,9 +783,6 @@ void CMainFrame::SaveSettings()
 
 void CMainFrame::SetMemory(int nBank, int nIndex, const std::string& text)
 {
-    if ((nBank == 0 || nBank == 1) && nIndex >= 0 && nIndex < kMemoriesPerBank)
-        m_state.Bank(nBank)[static_cast<size_t>(nIndex)] = text;
-    // The options page stores all memories; its last one refreshes the bar once.
-    if (nBank == 1 && nIndex == kMemoriesPerBank - 1)
+    if (::SetMemory(m_state, nBank, nIndex, text))
         ShowBank(m_state.ShownBank(), ButtonCount());
 }

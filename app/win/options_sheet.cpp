@@ -66,8 +66,7 @@ bool COptionsPage::TakeText(int nId, std::size_t nMaxChars, std::string& text)
 bool COptionsPage::Fail(int nId, const std::string& message)
 {
     // Owned by the sheet, so the sheet stays disabled while the operator reads it.
-    MessageBoxW(GetParent(m_hWnd), WideFromCp932(message).c_str(),
-                WideFromCp932(kOptionsMessageCaption).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    AppMessageBox(GetParent(m_hWnd), WideFromCp932(message), MB_OK | MB_ICONEXCLAMATION);
     const HWND hField = Control(nId);
     SetFocus(hField);
     SendMessageW(hField, EM_SETSEL, 0, -1);

@@ -1,5 +1,7 @@
 #include "app/win/text_win32.h"
 
+#include "app/settings_path.h"
+
 namespace
 {
 std::wstring ToWide(UINT nCodePage, const std::string& text)
@@ -45,18 +47,28 @@ std::string Cp932FromWide(const std::wstring& text)
     return FromWide(kCodePage932, text);
 }
 
-std::string GetWindowTextCp932(HWND hWnd)
+std::wstring GetWindowTextWide(HWND hWnd)
 {
     const int n = GetWindowTextLengthW(hWnd);
     std::wstring wide(static_cast<size_t>(n) + 1, L'\0');
     const int got = GetWindowTextW(hWnd, wide.data(), n + 1);
     wide.resize(static_cast<size_t>(got > 0 ? got : 0));
-    return Cp932FromWide(wide);
+    return wide;
+}
+
+std::string GetWindowTextCp932(HWND hWnd)
+{
+    return Cp932FromWide(GetWindowTextWide(hWnd));
 }
 
 void SetWindowTextCp932(HWND hWnd, const std::string& text)
 {
     SetWindowTextW(hWnd, WideFromCp932(text).c_str());
+}
+
+int AppMessageBox(HWND hOwner, const std::wstring& text, UINT nType)
+{
+    return MessageBoxW(hOwner, text.c_str(), WideFromCp932(kMessageCaption).c_str(), nType);
 }
 
 std::wstring LoadResourceString(UINT nId)

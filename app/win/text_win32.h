@@ -15,9 +15,14 @@ std::string Cp932FromWide(const std::wstring& text);
 std::string AnsiFromWide(const std::wstring& text);
 std::wstring WideFromAnsi(const std::string& text);
 
+// The window's text as the window holds it.
+std::wstring GetWindowTextWide(HWND hWnd);
 // The window's text as CP932 bytes, and back.
 std::string GetWindowTextCp932(HWND hWnd);
 void SetWindowTextCp932(HWND hWnd, const std::string& text);
+
+// A message box of the program, captioned "ZelkHL"; returns the button pressed.
+int AppMessageBox(HWND hOwner, const std::wstring& text, UINT nType);
 
 // A string of the resource table ("" when missing).
 std::wstring LoadResourceString(UINT nId);

@@ -29,11 +29,6 @@ bool IsIdleMessage(const MSG& msg, POINT& lastMouse, UINT& lastMouseMsg)
     return true;
 }
 
-void ShowMessage(const std::wstring& text)
-{
-    MessageBoxW(nullptr, text.c_str(), LoadResourceString(IDS_APP_TITLE).c_str(), MB_OK | MB_ICONEXCLAMATION);
-}
-
 } // namespace
 
 CZelkHLApp::CZelkHLApp() = default;
@@ -66,8 +61,7 @@ bool CZelkHLApp::InitInstance()
     const SettingsPathResult path = CurrentSettingsPath();
     if (!path.bOk)
     {
-        MessageBoxW(nullptr, WideFromCp932(path.strMessage).c_str(), WideFromCp932(kMessageCaption).c_str(),
-                    MB_OK | MB_ICONEXCLAMATION);
+        AppMessageBox(nullptr, WideFromCp932(path.strMessage), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     m_strSettingsPath = path.strPath;
@@ -80,7 +74,7 @@ bool CZelkHLApp::InitInstance()
     m_pFrame = std::make_unique<CMainFrame>(m_strSettingsPath, m_recent);
     if (!m_pFrame->LoadFrame())
     {
-        ShowMessage(LoadResourceString(IDS_CREATE_FAILED));
+        AppMessageBox(nullptr, LoadResourceString(IDS_CREATE_FAILED), MB_OK | MB_ICONEXCLAMATION);
         m_pFrame.reset();
         return false;
     }

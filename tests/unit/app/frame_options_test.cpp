@@ -85,6 +85,32 @@ TEST(FrameOptions, GetMemoryGivesTheEntryOfBankAndIndexAndEmptyOutside)
         EXPECT_EQ(c.expected, GetMemory(s, c.nBank, c.nIndex)) << c.nBank << "," << c.nIndex;
 }
 
+TEST(FrameOptions, SetMemoryStoresNamedEntriesAndAsksForTheBarOnlyAfterTheLast)
+{
+    struct Case
+    {
+        int nBank, nIndex;
+        bool bStored, bShowBar;
+    };
+    const Case cases[] = {
+        {0, 0, true, false},   {0, 11, true, false},  {1, 0, true, false},   {1, 10, true, false},
+        {1, 11, true, true},   {-1, 0, false, false}, {2, 11, false, false}, {0, 12, false, false},
+        {1, -1, false, false}, {1, 12, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        FrameState s;
+        const FrameState before = s;
+        EXPECT_EQ(c.bShowBar, SetMemory(s, c.nBank, c.nIndex, "NEW")) << c.nBank << "," << c.nIndex;
+        EXPECT_EQ(c.bStored ? "NEW" : "", GetMemory(s, c.nBank, c.nIndex)) << c.nBank << "," << c.nIndex;
+        if (!c.bStored)
+        {
+            EXPECT_EQ(before.m_strMemA, s.m_strMemA);
+            EXPECT_EQ(before.m_strMemB, s.m_strMemB);
+        }
+    }
+}
+
 TEST(FrameOptions, CqIntervalIsShownInSeconds)
 {
     const struct

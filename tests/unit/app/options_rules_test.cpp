@@ -1,6 +1,7 @@
 // How the options pages take their fields over, the messages they raise, how they show numbers, the
 // pitch list and the page copy of the memories behind the bank radios.
 #include "app/options_rules.h"
+#include "app/settings_path.h"
 
 #include "app/settings_store.h"
 
@@ -48,7 +49,7 @@ TEST(OptionsRules, MessageTemplatesAreThePlatformTexts)
     EXPECT_EQ("%1" + kKara + "%2" + kMadeInt, kMsgIntRange);
     EXPECT_EQ("%1" + kKara + "%2" + kMadeReal, kMsgRealRange);
     EXPECT_EQ("%1" + kMojiInai, kMsgMaxChars);
-    EXPECT_STREQ("ZelkHL", kOptionsMessageCaption);
+    EXPECT_STREQ("ZelkHL", kMessageCaption);
     EXPECT_EQ("x-y-x", FormatMessage2("%1-%2-%1", "x", "y"));
     EXPECT_EQ("%3 100%", FormatMessage2("%3 100%", "x", "y"));
 }
