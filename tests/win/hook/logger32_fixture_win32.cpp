@@ -3,6 +3,7 @@
 // keys; it posts them to itself, so they come out of its own message queue through the hook, and
 // reports what its windows finally got. Usage: logger32_fixture.exe <receiver window, hexadecimal>
 #include "tests/win/hook/logger32_fixture_protocol.h"
+#include "tests/win/hook/logger32_windows_win32.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -133,54 +134,14 @@ LRESULT CALLBACK WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hWnd, msg, wParam, lParam);
 }
 
-bool Register(const char* name)
-{
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = WndProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = name;
-    return RegisterClassA(&wc) != 0;
-}
-
-HWND Child(HWND parent, const char* cls, const char* title, int x, int y, int w, int h)
-{
-    return CreateWindowExA(0, cls, title, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, w, h, parent,
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
-}
-
 std::string BuildLogger32()
 {
-    for (const char* cls : {"ThunderRT6MDIForm", "MDIClient", "ThunderRT6FormDC", "ThunderRT6PictureBoxDC",
-                            "ThunderRT6CommandButton", "ThunderRT6Frame", "ThunderRT6Label",
-                            "ThunderRT6TextBox", "ZelkFixtureOther"})
-    {
-        if (!Register(cls))
-            return std::string("cannot register ") + cls;
-    }
-    // Away from the middle of the screen, where the pointer rests.
-    g_main = CreateWindowExA(0, "ThunderRT6MDIForm", "Logger32", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
-                             520, 420, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    Child(g_main, "ThunderRT6PictureBoxDC", "", 0, 0, 500, 20);
-    HWND client = Child(g_main, "MDIClient", "", 0, 20, 500, 360);
-    HWND entry = Child(client, "ThunderRT6FormDC", "Logbook Entry Window", 0, 0, 490, 350);
-    Child(entry, "ThunderRT6CommandButton", "Save", 0, 0, 60, 20);
-    HWND container = Child(entry, "ThunderRT6Frame", "", 0, 24, 480, 320);
-    Child(container, "ThunderRT6Label", "Call", 0, 0, 40, 12);
-    for (int i = 0; i < kFixtureBoxCount; ++i)
-        g_boxes[i] = Child(container, "ThunderRT6TextBox", "", 4 + (i % 4) * 110, 16 + (i / 4) * 24, 100, 20);
-    g_other = CreateWindowExA(0, "ZelkFixtureOther", "Other program", WS_OVERLAPPEDWINDOW, 700, 20, 300, 200,
-                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!g_main || !client || !entry || !container || !g_other)
-        return "cannot create the windows";
-    for (int i = 0; i + 1 < kFixtureBoxCount; ++i)
-    {
-        if (!g_boxes[i] || GetWindow(g_boxes[i], GW_HWNDNEXT) != g_boxes[i + 1])
-            return "text boxes are not in creation order";
-    }
-    SetForegroundWindow(g_main);
-    return "ok";
+    Logger32Windows windows;
+    const std::string state =
+        BuildLogger32Windows(WndProc, "ZelkFixtureOther", true, 0, g_boxes, kFixtureBoxCount, windows);
+    g_main = windows.hMain;
+    g_other = windows.hOther;
+    return state;
 }
 
 } // namespace
