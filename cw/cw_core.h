@@ -156,6 +156,15 @@ private:
     MessageDecision OnChar(std::uintptr_t ch, bool bShift, bool bCtrl, bool bAlt);
     MessageDecision OnRButtonUp(int x, int y);
 
+    // Text handed to the keyer that it has not reported yet, or that it reports holding.
+    bool KeyerHoldsText() const;
+    // A text about to queue behind text still on its way, with the word space the log shows between
+    // them in front (unless one side already has a space there).
+    std::string WithWordSpaceBefore(const std::string& text) const;
+    // Arms the keyer confirmation while text is on its way, and stops it otherwise.
+    void WatchKeyer();
+    void ConfirmKeyerState();
+
     void PutChar(int nChar);
     void PutCode(int nCode);
     void TxCancel();
@@ -171,4 +180,9 @@ private:
     int s_bLastBankA = 0;
     // The last time stamp written to the log view; lives as long as the frame.
     std::string m_strLastLogTime;
+    // An element went to the keyer and no notification has shown the keyer holding it yet.
+    bool m_bAwaitingReport = false;
+    // The last element handed to the keyer was a word space.
+    bool m_bLastHandedSpace = false;
+    bool m_bKeyerWatch = false; // the confirmation timer runs
 };

@@ -13,6 +13,12 @@ constexpr int kFnButtonCount = 12;
 constexpr unsigned kTimerCqRepeat = 1;  // pause before the CQ message is sent again
 constexpr unsigned kTimerCqMachine = 2; // watch of the outside CQ machine's playback
 constexpr unsigned kCqMachineWatchMs = 100;
+// Runs only while text is on its way to the keyer: when no notification has come for this long,
+// the keyer's state is read instead, so a notification the window missed cannot stop the sending.
+// Long against the keyer's own reports (one per character, a character is 100 ms at 50 WPM and its
+// status repeats in between), short against the pause an operator would notice.
+constexpr unsigned kTimerKeyerConfirm = 3;
+constexpr unsigned kKeyerConfirmMs = 300;
 
 struct LocalTime
 {

@@ -30,11 +30,13 @@ void CwCore::StopSending()
     m_state.m_strPending.clear();
     TxCancel();
     m_state.m_nKeyerState = 0;
+    m_bAwaitingReport = false;
     if (m_state.m_bCqRepeat)
     {
         m_host.KillTimer(kTimerCqRepeat);
         m_state.m_bCqRepeat = 0;
     }
+    WatchKeyer();
 }
 
 void CwCore::SpeedUp()
@@ -207,6 +209,7 @@ void CwCore::TypeCharacter(std::uintptr_t ch, bool bShift, bool bCtrl, bool bAlt
             m_state.m_strPending += static_cast<char>(ch & 0xFF);
         else if (IsCwMode())
             PutChar(static_cast<int>(ch));
+        WatchKeyer();
     }
     // The character, passed on, then lands at the end of the log.
     m_host.MoveLogCaretToEnd();

@@ -20,6 +20,8 @@ struct KeyerApi
     decltype(&::morvikGetVersion) morvikGetVersion = nullptr;
     decltype(&::morvikSetCallbackWindow) morvikSetCallbackWindow = nullptr;
     decltype(&::morvikWriteData) morvikWriteData = nullptr;
+    // Read while text is on its way, to confirm the keyer's state when its reports stay away.
+    decltype(&::morvikIsTxBusy) morvikIsTxBusy = nullptr;
 };
 
 // The table filled with the library's functions themselves, for a program or test that links the
@@ -40,5 +42,6 @@ inline KeyerApi KeyerApiFromLinkedExports()
     api.morvikGetVersion = &::morvikGetVersion;
     api.morvikSetCallbackWindow = &::morvikSetCallbackWindow;
     api.morvikWriteData = &::morvikWriteData;
+    api.morvikIsTxBusy = &::morvikIsTxBusy;
     return api;
 }

@@ -129,9 +129,11 @@ void CwCore::StopCqRepeatForNewInput()
     {
         TxCancel();
         m_state.m_nKeyerState = 0;
+        m_bAwaitingReport = false;
     }
     m_host.KillTimer(kTimerCqRepeat);
     m_state.m_bCqRepeat = 0;
+    WatchKeyer();
 }
 
 void CwCore::DispatchLoggerKey(unsigned nKey, bool bShift, bool bCtrl, bool bAlt, long nFocus)

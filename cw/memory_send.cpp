@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cw/cp932_text.h"
+#include "keyer/morse_table.h"
 
 namespace
 {
@@ -215,27 +216,53 @@ void CwCore::SendMemory(int nId, bool bRepeat)
     AppendLogText(text.display);
     if (!IsCwMode())
         return;
+    text.send = WithWordSpaceBefore(text.send);
     if (!m_state.m_strPending.empty())
     {
         m_state.m_strPending += text.send;
+        WatchKeyer();
         return;
     }
     // The first few elements go at once; the notifications of the keyer pace the rest.
     for (int i = 0; i < kKeyerHighWater && !text.send.empty(); ++i)
         SendNextElement(text.send);
     m_state.m_strPending += text.send;
+    WatchKeyer();
+}
+
+bool CwCore::KeyerHoldsText() const
+{
+    return m_bAwaitingReport || (m_state.m_nKeyerState >= 1 && m_state.m_nKeyerState < kPaddleState);
+}
+
+std::string CwCore::WithWordSpaceBefore(const std::string& text) const
+{
+    // The log shows a space after every memory, but the text keyed has none: two texts keyed one
+    // after the other would run together on the air.
+    const std::string& pending = m_state.m_strPending;
+    const bool bWaiting = !pending.empty() || KeyerHoldsText();
+    const bool bSpaceBefore = pending.empty() ? m_bLastHandedSpace : pending.back() == ' ';
+    if (!bWaiting || bSpaceBefore || text.empty() || text[0] == ' ')
+        return text;
+    return " " + text;
 }
 
 void CwCore::PutChar(int nChar)
 {
-    if (m_keyer.morvikPutChar)
-        m_keyer.morvikPutChar(m_state.m_nKeyerId, nChar);
+    if (m_keyer.morvikPutChar && m_keyer.morvikPutChar(m_state.m_nKeyerId, nChar) == 0)
+    {
+        m_bAwaitingReport = true;
+        m_bLastHandedSpace = nChar == ' ';
+    }
 }
 
 void CwCore::PutCode(int nCode)
 {
-    if (m_keyer.morvikPutCode)
-        m_keyer.morvikPutCode(m_state.m_nKeyerId, nCode);
+    if (m_keyer.morvikPutCode && m_keyer.morvikPutCode(m_state.m_nKeyerId, nCode) == 0)
+    {
+        m_bAwaitingReport = true;
+        m_bLastHandedSpace = nCode == kWordSpaceCode;
+    }
 }
 
 void CwCore::TxCancel()

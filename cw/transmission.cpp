@@ -18,6 +18,10 @@ const int kLastLatinIndex = 75;            // beyond this only the katakana
 void CwCore::OnKeyerNotify(std::uintptr_t wParam, std::intptr_t lParam)
 {
     m_state.m_nKeyerState = static_cast<int>(lParam);
+    // A queue value of 0 may have been sent before the last hand-over reached the keyer; any other
+    // value shows the keyer holding it, and the queue value tracks it from here.
+    if (lParam != 0)
+        m_bAwaitingReport = false;
 
     // Exactly one element per notification, even when there is room for more.
     if (IsCwMode() && !m_state.m_strPending.empty() && lParam < kKeyerHighWater)
@@ -41,6 +45,42 @@ void CwCore::OnKeyerNotify(std::uintptr_t wParam, std::intptr_t lParam)
 
     if (m_state.m_bCqRepeat == 1 && m_state.m_strPending.empty() && m_state.m_nKeyerState == 0)
         m_host.SetTimer(kTimerCqRepeat, static_cast<unsigned>(m_state.m_nCqInterval));
+    WatchKeyer();
+}
+
+void CwCore::WatchKeyer()
+{
+    const bool bKeyerOpen = m_keyer.morvikIsTxBusy && m_state.m_nKeyerId >= 0;
+    const bool bSending = KeyerHoldsText() || (!m_state.m_strPending.empty() && IsCwMode());
+    if (bKeyerOpen && bSending)
+    {
+        // Set anew each time, so it fires only after a whole period without news from the keyer.
+        m_host.SetTimer(kTimerKeyerConfirm, kKeyerConfirmMs);
+        m_bKeyerWatch = true;
+    }
+    else if (m_bKeyerWatch)
+    {
+        // Nothing on its way: an idle program runs no timer.
+        m_host.KillTimer(kTimerKeyerConfirm);
+        m_bKeyerWatch = false;
+    }
+}
+
+void CwCore::ConfirmKeyerState()
+{
+    const int nQueue = m_keyer.morvikIsTxBusy ? m_keyer.morvikIsTxBusy(m_state.m_nKeyerId) : -1;
+    if (nQueue < 0)
+    {
+        // The interface is gone: nothing more will come from it.
+        m_host.KillTimer(kTimerKeyerConfirm);
+        m_bKeyerWatch = false;
+        return;
+    }
+    // No notification for a whole period: the keyer's state as it is now stands in for the ones the
+    // window missed, and is handled the same way (it feeds, ends a paddle break, restarts the CQ
+    // repeat). The last report was read long ago, so this cannot be older than a hand-over.
+    m_bAwaitingReport = false;
+    OnKeyerNotify(0, nQueue);
 }
 
 void CwCore::EchoPaddleCode(unsigned char code)
@@ -67,7 +107,11 @@ void CwCore::EchoPaddleCode(unsigned char code)
 
 void CwCore::OnTimer(unsigned nIDEvent)
 {
-    if (nIDEvent == kTimerCqRepeat)
+    if (nIDEvent == kTimerKeyerConfirm)
+    {
+        ConfirmKeyerState();
+    }
+    else if (nIDEvent == kTimerCqRepeat)
     {
         m_host.KillTimer(kTimerCqRepeat);
         if (m_state.m_bCqRepeat == 1)
@@ -109,9 +153,19 @@ void CwCore::OnSendText()
         return;
     AppendLogText(text);
     m_host.ClearCwBarText();
-    // The first byte goes at once, ahead of anything waiting; the rest queues behind.
-    PutChar(static_cast<unsigned char>(text[0]));
-    m_state.m_strPending.append(text, 1, std::string::npos);
+    const std::string send = WithWordSpaceBefore(text);
+    if (!m_state.m_strPending.empty())
+    {
+        // Behind the text still waiting, in the order the log shows.
+        m_state.m_strPending += send;
+    }
+    else
+    {
+        // The first byte goes at once; the rest queues behind it.
+        PutChar(static_cast<unsigned char>(send[0]));
+        m_state.m_strPending.append(send, 1, std::string::npos);
+    }
+    WatchKeyer();
 }
 
 void CwCore::OnBankSwitch()

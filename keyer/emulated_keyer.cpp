@@ -36,6 +36,7 @@ struct KeyerState
     unsigned char bySeq = 0;
     unsigned char byDecoded = 0;
     int nReportedQueue = 0;
+    int64_t nLastReportUs = 0;
     StatusReport last{};
     std::deque<StatusReport> reports;
     std::vector<KeyedCharacter> keyed;
@@ -76,7 +77,25 @@ struct EmulatedKeyer::Core
         k.nReportedQueue = QueueValue(k);
         k.last = r;
         k.reports.push_back(r);
+        k.nLastReportUs = Now();
         changed.notify_all();
+    }
+
+    // Real time only: when, if nothing changes, the keyer repeats its status next; -1 for never.
+    int64_t NextRepeatUs(const KeyerState& k) const
+    {
+        if (options.bVirtualClock || options.nStatusRepeatMs <= 0)
+            return -1;
+        return k.nLastReportUs + static_cast<int64_t>(options.nStatusRepeatMs) * 1000;
+    }
+
+    void RepeatIfDue(KeyerState& k, int64_t now)
+    {
+        const int64_t due = NextRepeatUs(k);
+        if (due < 0 || now < due || !k.reports.empty())
+            return;
+        k.reports.push_back(k.last);
+        k.nLastReportUs = now;
     }
 
     void ReportIfChanged(KeyerState& k)
@@ -261,7 +280,10 @@ public:
             if (m_bCancelled.load() || !k.bPlugged)
                 return false;
             if (!m_core->options.bVirtualClock)
+            {
                 m_core->Step(m_nKeyer, m_core->Now());
+                m_core->RepeatIfDue(k, m_core->Now());
+            }
             if (!k.reports.empty())
             {
                 const StatusReport r = k.reports.front();
@@ -272,8 +294,12 @@ public:
             }
             ++k.nReadersWaiting;
             m_core->changed.notify_all();
-            if (!m_core->options.bVirtualClock && k.bKeying)
-                m_core->changed.wait_until(lock, m_core->start + std::chrono::microseconds(k.nCharEndUs));
+            // Wake for the end of the character being keyed or the next repeat, whichever is first.
+            int64_t wake = m_core->NextRepeatUs(k);
+            if (!m_core->options.bVirtualClock && k.bKeying && (wake < 0 || k.nCharEndUs < wake))
+                wake = k.nCharEndUs;
+            if (wake >= 0)
+                m_core->changed.wait_until(lock, m_core->start + std::chrono::microseconds(wake));
             else
                 m_core->changed.wait(lock);
             --k.nReadersWaiting;

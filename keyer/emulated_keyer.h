@@ -1,8 +1,8 @@
 // The emulated keyer: a HidPort that behaves like a MORVIK, for tests and for operators without
 // the hardware. It takes CommandReports, keys its queue of element codes at the commanded speed
 // and weights (a dot lasts 1200 / WPM ms, that is twice the speed byte in ms), and sends a
-// StatusReport whenever its queue value changes. Tests can work its paddle, pull it out and read
-// back what it keyed, with times.
+// StatusReport whenever its queue value changes, and again at a steady cadence while it is open. Tests can
+// work its paddle, pull it out and read back what it keyed, with times.
 //
 // Time is real by default. With a virtual clock nothing moves until AdvanceTime: the emulator then
 // steps from event to event and, at each, lets the reader thread take the new StatusReports (and
@@ -37,6 +37,11 @@ public:
         bool bVirtualClock = false;
         int nInputLength = 9;
         int nOutputLength = 9;
+        // The keyer repeats its last StatusReport this often while a host has it open, as the
+        // hardware does (real time only; on the virtual clock a test calls RepeatStatus). 100 ms
+        // is less than one character at 50 WPM, so a report the window missed is told again
+        // before the keyer runs dry, at a cost of ten reads a second that the reader filters out.
+        int nStatusRepeatMs = 100;
     };
 
     EmulatedKeyer();

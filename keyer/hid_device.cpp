@@ -176,20 +176,44 @@ void HidDevice::ProcessReport()
     const int nQueue = m_byInput[8] >> 4;
     m_nQueue.store(nQueue);
     const int nSeq = m_byInput[5];
-    int nCode = 0;
-    if (nQueue == PADDLE_STATE && m_nLastSeq >= 0 && nSeq != m_nLastSeq)
-        nCode = m_byInput[6];
+    if (nQueue == PADDLE_STATE && m_nLastSeq >= 0 && nSeq != m_nLastSeq && m_byInput[6] != 0)
+        KeepCode(m_byInput[6]);
     m_nLastSeq = nSeq;
 
     MorvikWindow hWnd = m_hWndCallback.load();
-    if (hWnd && (nCode != 0 || nQueue != m_nLastNotified || m_bCodeSent.load()))
+    if (hWnd && (!m_byCodes.empty() || nQueue != m_nLastNotified || m_bCodeSent.load() || m_bOwed))
+        NotifyWindow(hWnd, nQueue);
+    // While the window still owes a report, the next one is looked at even if it repeats this one.
+    if (m_bOwed || !m_byCodes.empty())
+        m_szLastReport.clear();
+}
+
+void HidDevice::KeepCode(unsigned char byCode)
+{
+    if (m_byCodes.size() >= kMaxOwedCodes)
+        m_byCodes.pop_front(); // a window that has not answered for that long has lost the oldest
+    m_byCodes.push_back(byCode);
+}
+
+void HidDevice::NotifyWindow(MorvikWindow hWnd, int nQueue)
+{
+    // Cleared before sending: a code queued while the window handles this one still gets its own
+    // notification.
+    const bool bCodeSent = m_bCodeSent.exchange(false);
+    const unsigned char byCode = m_byCodes.empty() ? 0 : m_byCodes.front();
+    if (!m_platform.Notify(hWnd, m_uCallbackMsg.load(), byCode, nQueue))
     {
-        // Clear before sending: a code queued while the window handles this one still gets its
-        // own notification.
-        m_bCodeSent.store(false);
-        m_platform.Notify(hWnd, m_uCallbackMsg.load(), static_cast<uintptr_t>(nCode), nQueue);
-        m_nLastNotified = nQueue;
+        // The window never saw it: the next report, even one that only repeats this one, tells it
+        // again. One try per report keeps the wait at 10 ms a report, whatever the window does.
+        m_bOwed = true;
+        if (bCodeSent)
+            m_bCodeSent.store(true);
+        return;
     }
+    m_bOwed = false;
+    m_nLastNotified = nQueue;
+    if (!m_byCodes.empty())
+        m_byCodes.pop_front();
 }
 
 int HidDevice::SetCallback(MorvikWindow hWnd, unsigned uMsg)

@@ -8,6 +8,7 @@
 #include "keyer/keyer_platform.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +18,9 @@ constexpr unsigned short kMorvikVendorId = 0x0BFE;
 constexpr unsigned short kMorvikProductId = 0x0E00;
 // The path list holds at most this many keyers; a further one is not listed.
 constexpr int kMaxListedKeyers = 16;
+// Paddle codes kept for a window that does not answer: far more than an operator keys while a
+// window is busy.
+constexpr size_t kMaxOwedCodes = 64;
 
 class HidDevice
 {
@@ -59,6 +63,8 @@ protected:
 private:
     void Disconnect();
     void ProcessReport();
+    void KeepCode(unsigned char byCode);
+    void NotifyWindow(MorvikWindow hWnd, int nQueue);
     bool StopReader(bool bWait);
 
     HidPort& m_port;
@@ -91,4 +97,8 @@ private:
     std::string m_szLastReport;
     int m_nLastSeq = -1; // -1: no report yet
     int m_nLastNotified = 0;
+    // What the window has not taken yet: it is told again with the next report. Paddle codes wait
+    // in order, one per notification.
+    bool m_bOwed = false;
+    std::deque<unsigned char> m_byCodes;
 };

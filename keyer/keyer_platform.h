@@ -23,8 +23,9 @@ public:
 
     // Starts fn(arg) on a new thread; null when the thread cannot be started.
     virtual std::unique_ptr<ReaderThread> StartThread(void (*fn)(void*), void* arg) = 0;
-    // Sends KeyerNotify to the window; waits at most 10 ms, the result is not wanted.
-    virtual void Notify(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) = 0;
+    // Sends KeyerNotify to the window and waits at most 10 ms. False when the window did not take
+    // it (the time ran out or the window hangs): the message is then dropped, never delivered late.
+    virtual bool Notify(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) = 0;
     // The id of the window message registered under the name "MORVIK.DLL".
     virtual unsigned RegisterKeyerMessage() = 0;
     // A message box with an error icon and an OK button (texts in code page 932).

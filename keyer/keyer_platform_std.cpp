@@ -60,10 +60,9 @@ std::unique_ptr<ReaderThread> StdKeyerPlatform::StartThread(void (*fn)(void*), v
     return std::unique_ptr<ReaderThread>(new StdReaderThread(fn, arg));
 }
 
-void StdKeyerPlatform::Notify(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam)
+bool StdKeyerPlatform::Notify(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam)
 {
-    if (m_notify)
-        m_notify(hWnd, uMsg, wParam, lParam);
+    return m_notify && m_notify(hWnd, uMsg, wParam, lParam);
 }
 
 void StdKeyerPlatform::ShowError(const char* text, const char* caption)

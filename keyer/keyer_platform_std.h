@@ -6,19 +6,20 @@
 
 #include <functional>
 
+// Delivers one KeyerNotify; false when the window did not take it.
 using KeyerNotifySink =
-    std::function<void(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam)>;
+    std::function<bool(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam)>;
 
 class StdKeyerPlatform : public KeyerPlatform
 {
 public:
     std::unique_ptr<ReaderThread> StartThread(void (*fn)(void*), void* arg) override;
-    void Notify(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) override;
+    bool Notify(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) override;
     unsigned RegisterKeyerMessage() override { return m_uKeyerMessage; }
     void ShowError(const char* text, const char* caption) override;
     void Sleep(int ms) override;
 
-    // Called on the reader thread for each KeyerNotify; unset = nothing is delivered.
+    // Called on the reader thread for each KeyerNotify; unset = nothing is delivered (nor taken).
     KeyerNotifySink m_notify;
     // Called for each message box; unset = the box is dropped.
     std::function<void(const char* text, const char* caption)> m_showError;

@@ -68,10 +68,12 @@ std::unique_ptr<ReaderThread> WinKeyerPlatform::StartThread(void (*fn)(void*), v
     return std::unique_ptr<ReaderThread>(new WinReaderThread(hThread));
 }
 
-void WinKeyerPlatform::Notify(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam)
+bool WinKeyerPlatform::Notify(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam)
 {
-    SendMessageTimeoutA(static_cast<HWND>(hWnd), uMsg, static_cast<WPARAM>(wParam),
-                        static_cast<LPARAM>(lParam), SMTO_ABORTIFHUNG, kNotifyTimeoutMs, nullptr);
+    // A message the window's thread has not picked up when the time runs out is cancelled, not
+    // queued: zero means the window never saw it.
+    return SendMessageTimeoutA(static_cast<HWND>(hWnd), uMsg, static_cast<WPARAM>(wParam),
+                               static_cast<LPARAM>(lParam), SMTO_ABORTIFHUNG, kNotifyTimeoutMs, nullptr) != 0;
 }
 
 unsigned WinKeyerPlatform::RegisterKeyerMessage()

@@ -7,7 +7,7 @@ class WinKeyerPlatform : public KeyerPlatform
 {
 public:
     std::unique_ptr<ReaderThread> StartThread(void (*fn)(void*), void* arg) override;
-    void Notify(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) override;
+    bool Notify(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) override;
     unsigned RegisterKeyerMessage() override;
     void ShowError(const char* text, const char* caption) override;
     void Sleep(int ms) override;

@@ -6,7 +6,7 @@
 //   auto keyer = std::make_shared<EmulatedKeyer>(EmulatedKeyer::Options{1, 23, true});
 //   MorvikHost host;
 //   host.port = keyer;
-//   host.notify = [&](MorvikWindow, unsigned, uintptr_t wParam, intptr_t lParam) { ... };
+//   host.notify = [&](MorvikWindow, unsigned, uintptr_t wParam, intptr_t lParam) { ...; return true; };
 //   MorvikInstallHost(host);
 //   int id = morvikOpen(0);
 //   morvikSetCallbackWindow(id, someNonNullPointer);

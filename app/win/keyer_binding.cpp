@@ -60,6 +60,7 @@ bool KeyerBinding::Load()
     Bind(m_hModule, "morvikSetWeight", m_api.morvikSetWeight);
     Bind(m_hModule, "morvikSetPaddle", m_api.morvikSetPaddle);
     Bind(m_hModule, "morvikSetSideTone", m_api.morvikSetSideTone);
+    Bind(m_hModule, "morvikIsTxBusy", m_api.morvikIsTxBusy);
     return true;
 }
 

@@ -3,7 +3,11 @@
 //    it (one character per KeyerNotify while fewer than three wait); the keyed span of a text
 //    against its ideal Morse duration at that speed and weights (target: at most 1.01);
 //  - close latency: morvikClose while the reader is blocked in its read (target: under 50 ms),
-//    through the emulated morvik.dll and through the Windows device layer over a pipe.
+//    through the emulated morvik.dll and through the Windows device layer over a pipe;
+//  - keying on a busy machine: runs of a text paced by KeyerNotify while every core spins and the
+//    window's thread now and then does something else for up to 30 ms, as a program's thread does;
+//    a run stalls when the text or the keyer's final queue 0 has not reached the window within 2 s
+//    of its ideal end (target: no stall in 200 runs).
 // Exit code 0 when everything could be measured; the figures themselves are not judged here.
 #include "keyer/hid_port_win32.h"
 #include "keyer/keyer_library.h"
@@ -13,8 +17,11 @@
 #include "tests/win/keyer/pipe_keyer_win32.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -69,6 +76,88 @@ bool MeasureContinuity(KeyerWindow& window, int nWpm, const std::string& text)
     std::printf("keying continuity at %d WPM: %zu characters, keyed %.1f ms, ideal %.1f ms, ratio %.4f "
                 "(target <= 1.01)\n",
                 nWpm, text.size(), keyed, ideal, keyed / ideal);
+    return true;
+}
+
+// Keeps every core busy while it lives.
+class Spinners
+{
+public:
+    Spinners()
+    {
+        const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; ++i)
+            m_threads.emplace_back(
+                [this]
+                {
+                    volatile unsigned long long x = 0;
+                    while (!m_bStop.load(std::memory_order_relaxed))
+                        x = x + 1;
+                });
+    }
+    ~Spinners()
+    {
+        m_bStop.store(true);
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    size_t Count() const { return m_threads.size(); }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::vector<std::thread> m_threads;
+};
+
+bool MeasureStalls(KeyerWindow& window, int nRuns)
+{
+    auto keyedSpan = g_lib.Extra<EmuKeyedSpan>("morvikEmuKeyedSpan");
+    if (!keyedSpan || g_lib.morvikSetWPM(g_nId, 50) != 0 || g_lib.morvikSetWeight(g_nId, 2, 6) != 0)
+        return false;
+    const std::string text = "PARIS";
+    const double ideal = IdealUnits(text) * 1200.0 / 50;
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> busyMs(0, 30), oneIn(0, 19);
+    Spinners spinners;
+    int nStalls = 0;
+    double ratioSum = 0, ratioMax = 0;
+    for (int nRun = 0; nRun < nRuns; ++nRun)
+    {
+        int nBefore = 0, nSpan = 0;
+        keyedSpan(0, 0, &nBefore, &nSpan);
+        window.notices.clear();
+        const LARGE_INTEGER start = Now();
+        window.Send(text);
+        int nCount = 0;
+        bool bDone = false;
+        while (!bDone && MillisecondsSince(start) < ideal + 2000)
+        {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+            if (oneIn(random) == 0)
+                Sleep(busyMs(random)); // the window's thread busy with something else
+            else
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
+            keyedSpan(0, nBefore, &nCount, &nSpan);
+            bDone = nCount >= static_cast<int>(text.size()) && window.strPending.empty() &&
+                    !window.notices.empty() && window.notices.back().lParam == 0;
+        }
+        if (!bDone)
+        {
+            ++nStalls;
+            // Let the keyer finish before the next run, whatever happened.
+            PumpUntil([] { return g_lib.morvikIsTxBusy(g_nId) == 0; }, 5000);
+            window.strPending.clear();
+            continue;
+        }
+        const double ratio = nSpan / 1000.0 / ideal;
+        ratioSum += ratio;
+        ratioMax = std::max(ratioMax, ratio);
+    }
+    const int nGood = nRuns - nStalls;
+    std::printf("keying on a busy machine (%zu spinning threads, window thread busy 0-30 ms now and then): "
+                "%d runs of \"%s\" at 50 WPM, %d stalled (target 0); keyed/ideal mean %.4f, max %.4f\n",
+                spinners.Count(), nRuns, text.c_str(), nStalls, nGood ? ratioSum / nGood : 0.0, ratioMax);
     return true;
 }
 
@@ -138,6 +227,7 @@ int main()
     const std::string text50 = "CQ CQ CQ DE JA1ZLK JA1ZLK JA1ZLK PSE K UR 599 TU 73 GL ES HP"; // 60
     bool bOk = MeasureContinuity(window, 20, text20);
     bOk = MeasureContinuity(window, 50, text50) && bOk;
+    bOk = MeasureStalls(window, 200) && bOk;
     g_lib.morvikClose(g_nId);
     window.pLib = nullptr;
     bOk = MeasureEmulatedClose(window.Handle()) && bOk;

@@ -125,7 +125,14 @@ void FakeKeyer::Hand(const std::string& element, const std::string& call, int nI
     lastId = nId;
     trace.push_back(call);
     queue.push_back(element);
-    notifications.push_back(static_cast<int>(queue.size()));
+    reported = static_cast<int>(queue.size());
+    notifications.push_back(reported);
+}
+
+int MORVIK_CALL FakeKeyer::QueueRead(int nId)
+{
+    g_keyer->lastId = nId;
+    return g_keyer->gone ? -1 : g_keyer->reported;
 }
 
 void FakeKeyer::KeyOne()
@@ -134,7 +141,8 @@ void FakeKeyer::KeyOne()
         return;
     keyed += queue.front();
     queue.pop_front();
-    notifications.push_back(static_cast<int>(queue.size()));
+    reported = static_cast<int>(queue.size());
+    notifications.push_back(reported);
 }
 
 bool FakeKeyer::RunUntilIdle(CwCore& core, int maxSteps)

@@ -18,8 +18,12 @@ public:
     FakeKeyer(const FakeKeyer&) = delete;
     FakeKeyer& operator=(const FakeKeyer&) = delete;
 
-    // All thirteen entry points bound to this recorder.
+    // The thirteen entry points that drive the keyer bound to this recorder; morvikIsTxBusy is left
+    // out (the confirmation timer then never runs), QueueRead stands in for it where a test wants it.
     KeyerApi Api() const;
+    // morvikIsTxBusy: the queue value of the keyer's last report, whether or not the core was told
+    // it; -1 once the keyer is gone.
+    static int MORVIK_CALL QueueRead(int nId);
 
     // What went out at the key, in order: characters as themselves, codes as "<54>".
     std::string keyed;
@@ -28,6 +32,8 @@ public:
     // Queue values the device has yet to report, oldest first.
     std::deque<int> notifications;
     int lastId = 0;
+    int reported = 0;  // queue value of the last report
+    bool gone = false; // the interface failed: QueueRead gives -1
 
     // Keys the head of the queue (the device reports the new value).
     void KeyOne();

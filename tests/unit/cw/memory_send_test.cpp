@@ -291,8 +291,49 @@ TEST_F(CwCoreTest, PendingTextTakesTheNewMemoryWhole)
     state.m_strPending = "QRL";
     SetCaption(1000, "tu");
     core.SendMemory(1000, false);
-    EXPECT_EQ("QRLTU", state.m_strPending);
+    EXPECT_EQ("QRL TU", state.m_strPending); // with the word space the log shows between them
     EXPECT_TRUE(keyer.queue.empty());
+}
+
+// A text queued behind text still on its way gets one word space in front, as the log shows it,
+// unless a space already stands on either side; a text sent when nothing waits is keyed as it is.
+TEST_F(CwCoreTest, QueuedTextsAreKeyedWithAWordSpaceBetween)
+{
+    struct Case
+    {
+        const char* name;
+        const char* pending;   // m_strPending before
+        int nKeyerState;       // the keyer's last reported queue value
+        const char* lastKeyed; // last element handed before ("" for none)
+        const char* memory;    // caption of F1
+        const char* handed;    // elements handed at once
+        const char* after;     // m_strPending after
+    };
+    const Case cases[] = {
+        {"nothing waits", "", 0, "", "tu e e", "TU ", "E E"},
+        {"pending text", "QRZ?", 2, "", "tu e e", "", "QRZ? TU E E"},
+        {"pending ends in a space", "QRZ? ", 2, "", "tu", "", "QRZ? TU"},
+        {"memory begins with a space", "QRZ?", 2, "", "\x81\x40tu", "", "QRZ? TU"},
+        {"only the keyer holds text", "", 2, "?", "tu e", " TU", " E"},
+        {"the keyer was last given a space", "", 2, " ", "tu e", "TU ", "E"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        core.StopSending();
+        std::string lastKeyed = c.lastKeyed;
+        core.SendNextElement(lastKeyed);
+        core.OnKeyerNotify(0, c.nKeyerState); // nothing pending yet: nothing is fed
+        state.m_strPending = c.pending;
+        keyer.queue.clear();
+        SetCaption(1000, c.memory);
+        core.SendMemory(1000, false);
+        std::string handed;
+        for (const std::string& e : keyer.queue)
+            handed += e;
+        EXPECT_EQ(c.handed, handed);
+        EXPECT_EQ(c.after, state.m_strPending);
+    }
 }
 
 TEST_F(CwCoreTest, EmptyMemoryStillEndsOrMarksTheCqRepeat)

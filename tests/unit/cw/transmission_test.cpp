@@ -179,14 +179,28 @@ TEST_F(CwCoreTest, FreeText)
     ASSERT_TRUE(keyer.RunUntilIdle(core));
     EXPECT_EQ("[AR] TU", keyer.keyed); // the keyer library drops the brackets itself
 
-    // With text waiting, the first character goes out ahead of it.
+    // With text waiting, it queues behind it, a word space between.
     keyer.keyed.clear();
-    state.m_strPending = "QRL";
+    std::string q = "Q";
+    core.SendNextElement(q);
+    state.m_strPending = "RL";
     host.cwBarText = "EE";
     core.OnSendText();
-    EXPECT_EQ("QRLE", state.m_strPending);
+    EXPECT_EQ("RL EE", state.m_strPending);
     ASSERT_TRUE(keyer.RunUntilIdle(core));
-    EXPECT_EQ("EQRLE", keyer.keyed);
+    EXPECT_EQ("QRL EE", keyer.keyed);
+
+    // While only the keyer still holds text, the word space goes first, then the rest waits.
+    keyer.keyed.clear();
+    std::string k = "K";
+    core.SendNextElement(k);
+    core.OnKeyerNotify(0, 1);
+    host.cwBarText = "EE";
+    core.OnSendText();
+    EXPECT_EQ("char( )", trace.back());
+    EXPECT_EQ("EE", state.m_strPending);
+    ASSERT_TRUE(keyer.RunUntilIdle(core));
+    EXPECT_EQ("K EE", keyer.keyed);
 
     // No mode test and no upper-casing.
     state.m_strMode = "SSB";
@@ -271,8 +285,144 @@ TEST_F(CwCoreTest, ShutdownReleasesOnlyAPttTheCqMachineKeyed)
 TEST_F(CwCoreTest, OtherTimersAreIgnored)
 {
     state.m_bCqRepeat = 1;
-    core.OnTimer(3);
+    core.OnTimer(9);
     EXPECT_TRUE(trace.empty());
+}
+
+// Keys everything the core hands over, delivering the keyer's notifications except those lost is
+// true for (queue value, pending text at that moment).
+template <typename Lost> void RunLosing(FakeKeyer& keyer, CwCore& core, FrameState& state, Lost lost)
+{
+    for (int step = 0; step < 10000; ++step)
+    {
+        if (!keyer.notifications.empty())
+        {
+            const int value = keyer.notifications.front();
+            keyer.notifications.pop_front();
+            if (!lost(value, state.m_strPending))
+                core.OnKeyerNotify(0, value);
+        }
+        else if (!keyer.queue.empty())
+        {
+            keyer.KeyOne();
+        }
+        else
+        {
+            return;
+        }
+    }
+}
+
+TEST_F(CwCoreTest, LostFinalReportStillRestartsTheCqRepeat)
+{
+    api.morvikIsTxBusy = &FakeKeyer::QueueRead;
+    SetCaption(1000, "cq de k");
+    core.SendMemory(1000, true);
+    EXPECT_TRUE(host.TimerRunning(kTimerKeyerConfirm));
+    EXPECT_EQ(kKeyerConfirmMs, host.timers[kTimerKeyerConfirm]);
+    RunLosing(keyer, core, state,
+              [](int v, const std::string& pending) { return v == 0 && pending.empty(); });
+    EXPECT_EQ("CQ DE K", keyer.keyed);
+    EXPECT_FALSE(host.TimerRunning(kTimerCqRepeat)); // the core never heard the keyer was done
+    core.OnTimer(kTimerKeyerConfirm);
+    EXPECT_EQ(2500u, host.timers[kTimerCqRepeat]);
+    EXPECT_FALSE(host.TimerRunning(kTimerKeyerConfirm)); // idle again: no timer runs
+    EXPECT_EQ(7, keyer.lastId);
+}
+
+TEST_F(CwCoreTest, LostReportsMidTextAreMadeGoodByTheConfirmation)
+{
+    api.morvikIsTxBusy = &FakeKeyer::QueueRead;
+    SetCaption(1000, "paris paris");
+    core.SendMemory(1000, false);
+    // Every report while the window was busy is lost: the keyer runs dry with text still pending.
+    RunLosing(keyer, core, state, [](int, const std::string&) { return true; });
+    EXPECT_EQ("PAR", keyer.keyed);
+    EXPECT_EQ("IS PARIS", state.m_strPending);
+    trace.clear();
+    core.OnTimer(kTimerKeyerConfirm);
+    EXPECT_EQ((Trace{"char(I)", "set(3,300)"}), trace);
+    ASSERT_TRUE(keyer.RunUntilIdle(core));
+    EXPECT_EQ("PARIS PARIS", keyer.keyed);
+    EXPECT_FALSE(host.TimerRunning(kTimerKeyerConfirm));
+}
+
+TEST_F(CwCoreTest, ConfirmationOfAFullKeyerHandsNothingOver)
+{
+    api.morvikIsTxBusy = &FakeKeyer::QueueRead;
+    SetCaption(1000, "paris paris");
+    core.SendMemory(1000, false);
+    for (int i = 0; i < 3; ++i) // the reports of the first three: two more are fed
+    {
+        core.OnKeyerNotify(0, keyer.notifications.front());
+        keyer.notifications.pop_front();
+    }
+    trace.clear();
+    core.OnTimer(kTimerKeyerConfirm); // the keyer holds five: nothing was missed
+    EXPECT_EQ((Trace{"set(3,300)"}), trace);
+    EXPECT_EQ(" PARIS", state.m_strPending);
+}
+
+TEST_F(CwCoreTest, ConfirmationRunsOnlyWhileTextIsOnItsWay)
+{
+    struct Case
+    {
+        const char* name;
+        bool bEntry;  // the library exports morvikIsTxBusy
+        int nKeyerId; // -1: no keyer open
+        const char* mode;
+        bool bRunning; // the timer runs after the press
+    };
+    const Case cases[] = {
+        {"sending", true, 7, "CW", true},
+        {"no keyer open", true, -1, "CW", false},
+        {"library without the entry", false, 7, "CW", false},
+        {"not a CW mode: nothing is keyed", true, 7, "SSB", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        core.StopSending();
+        host.timers.clear();
+        api.morvikIsTxBusy = c.bEntry ? &FakeKeyer::QueueRead : nullptr;
+        state.m_nKeyerId = c.nKeyerId;
+        state.m_strMode = c.mode;
+        SetCaption(1000, "test");
+        core.SendMemory(1000, false);
+        EXPECT_EQ(c.bRunning, host.TimerRunning(kTimerKeyerConfirm));
+        keyer.queue.clear();
+        keyer.notifications.clear();
+    }
+}
+
+TEST_F(CwCoreTest, ConfirmationEndsWhenTheKeyerIsGoneOrStopped)
+{
+    api.morvikIsTxBusy = &FakeKeyer::QueueRead;
+    SetCaption(1000, "test");
+    core.SendMemory(1000, false);
+    keyer.gone = true;
+    core.OnTimer(kTimerKeyerConfirm);
+    EXPECT_FALSE(host.TimerRunning(kTimerKeyerConfirm));
+    EXPECT_EQ("T", state.m_strPending); // left as it was: a lost keyer keys nothing more
+
+    keyer.gone = false;
+    core.SendMemory(1000, false);
+    EXPECT_TRUE(host.TimerRunning(kTimerKeyerConfirm));
+    core.StopSending();
+    EXPECT_FALSE(host.TimerRunning(kTimerKeyerConfirm));
+}
+
+TEST_F(CwCoreTest, PaddleSeenByTheConfirmationEndsTheSending)
+{
+    api.morvikIsTxBusy = &FakeKeyer::QueueRead;
+    SetCaption(1000, "paris paris");
+    core.SendMemory(1000, true);
+    keyer.notifications.clear(); // lost while the operator took the paddle
+    keyer.reported = kPaddleState;
+    core.OnTimer(kTimerKeyerConfirm);
+    EXPECT_TRUE(state.m_strPending.empty());
+    EXPECT_EQ(0, state.m_bCqRepeat);
+    EXPECT_FALSE(host.TimerRunning(kTimerKeyerConfirm));
 }
 
 } // namespace

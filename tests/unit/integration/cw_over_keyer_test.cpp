@@ -53,6 +53,7 @@ protected:
             m_maxQueue = std::max<intptr_t>(m_maxQueue, lParam);
             ++m_notifications;
             m_core.OnKeyerNotify(wParam, lParam);
+            return true;
         };
         MorvikInstallHost(host);
 

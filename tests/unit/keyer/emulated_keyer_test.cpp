@@ -1,5 +1,5 @@
-// The emulated keyer behind the exports on a virtual clock: text keyed in order and in time,
-// paddle echo, cancel and unplugging.
+// The emulated keyer behind the exports, mostly on a virtual clock: text keyed in order and in time,
+// paddle echo, cancel, unplugging, and its status repeated on real time.
 #include "keyer/emulated_keyer.h"
 #include "keyer/morse_table.h"
 #include "keyer/morvik_api.h"
@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -24,7 +27,10 @@ protected:
         MorvikHost host;
         host.port = m_keyer;
         host.notify = [this](MorvikWindow, unsigned, uintptr_t wParam, intptr_t lParam)
-        { OnNotify(wParam, lParam); };
+        {
+            OnNotify(wParam, lParam);
+            return true;
+        };
         host.sleep = [](int) {};
         MorvikInstallHost(host);
         m_nId = morvikOpen(0);
@@ -106,6 +112,52 @@ TEST_F(EmulatedKeyerTest, KeysTextInOrderWithoutGaps)
     }
     EXPECT_EQ(morvikIsTxBusy(m_nId), 0);
     EXPECT_EQ(m_notices.back(), std::make_pair(0, 0));
+}
+
+// On real time the keyer repeats its status while it is open: a window busy exactly when the end of
+// a text was reported learns it from the next repeat, and repeats of an unchanged status notify
+// nothing.
+TEST(EmulatedKeyerRealTime, RepeatedStatusTellsAWindowThatMissedTheEnd)
+{
+    auto keyer = std::make_shared<EmulatedKeyer>();
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int> notices;
+    int nMissed = 0;
+    MorvikHost host;
+    host.port = keyer;
+    host.notify = [&](MorvikWindow, unsigned, uintptr_t, intptr_t lParam)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (lParam == 0 && !notices.empty() && nMissed == 0)
+        {
+            ++nMissed; // the window was busy past the time-out
+            return false;
+        }
+        notices.push_back(static_cast<int>(lParam));
+        changed.notify_all();
+        return true;
+    };
+    MorvikInstallHost(host);
+    const int nId = morvikOpen(0);
+    ASSERT_EQ(nId, 0);
+    ASSERT_EQ(morvikSetCallbackWindow(nId, reinterpret_cast<MorvikWindow>(1)), 0);
+    ASSERT_EQ(morvikSetWPM(nId, 50), 0);
+    ASSERT_TRUE(keyer->WaitForReader()); // the status sent at the open is taken
+    ASSERT_EQ(morvikPutChar(nId, 'E'), 0);
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        EXPECT_TRUE(changed.wait_for(guard, std::chrono::seconds(2),
+                                     [&] { return !notices.empty() && notices.back() == 0; }));
+        EXPECT_EQ(nMissed, 1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(350)); // three repeats or more
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(notices, (std::vector<int>{1, 0}));
+    }
+    EXPECT_EQ(morvikClose(nId), 0);
+    MorvikRemoveHost();
 }
 
 TEST_F(EmulatedKeyerTest, WeightsChangeTheElementLengths)

@@ -56,11 +56,17 @@ protected:
                 std::lock_guard<std::mutex> guard(m_lock);
                 EXPECT_EQ(hWnd, Window());
                 EXPECT_EQ(uMsg, kMessage);
+                if (!m_bWindowAnswers)
+                {
+                    ++m_nUnanswered; // busy past the time-out, or hung: the window never sees it
+                    return false;
+                }
                 m_notices.push_back({wParam, lParam});
                 onNotice = m_onNotice;
             }
             if (onNotice)
                 onNotice(); // what the window does while the reader waits for it
+            return true;
         };
         host.showError = [this](const char* text, const char* caption)
         {
@@ -124,6 +130,20 @@ protected:
         m_onNotice = std::move(onNotice);
     }
 
+    // Whether the window takes KeyerNotify in time from now on.
+    void WindowAnswers(bool bAnswers)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_bWindowAnswers = bAnswers;
+    }
+
+    // How many notifications the window did not take so far.
+    int Unanswered()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_nUnanswered;
+    }
+
     std::vector<Notice> TakeNotices()
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -138,6 +158,8 @@ protected:
     std::mutex m_lock;
     std::vector<Notice> m_notices;
     std::function<void()> m_onNotice;
+    bool m_bWindowAnswers = true;
+    int m_nUnanswered = 0;
     std::vector<std::string> m_boxes;
     std::vector<int> m_sleeps;
 };

@@ -16,6 +16,7 @@ struct Step
 {
     Bytes report; // empty: morvikPutCode instead
     std::vector<Notice> notices;
+    bool bWindowAnswers = true; // false: the window does not take KeyerNotify in time
 };
 
 struct Script
@@ -65,6 +66,27 @@ std::vector<Script> Scripts()
           {kPutCode, {}},
           {Status(2), {}},
           {With(Status(2), 7, 1), {{0, 2}}}}},
+        // A notification the window did not take is told again by the next report, even one that
+        // only repeats the last, until the window takes it; then repeats are quiet again.
+        {"untaken queue value told again by a repeat",
+         {{Status(2), {{0, 2}}},
+          {Status(0), {}, false},
+          {Status(0), {}, false},
+          {Status(0), {{0, 0}}},
+          {Status(0), {}}}},
+        {"untaken paddle codes kept in order",
+         {{Status(15, 1, 0x60), {{0, 15}}},
+          {Status(15, 2, 0x40), {}, false},
+          {Status(15, 3, 0x60), {}, false},
+          {Status(15, 3, 0x60), {{0x40, 15}}},
+          {Status(15, 3, 0x60), {{0x60, 15}}},
+          {Status(15, 3, 0x60), {}}}},
+        {"untaken code-sent notice told again",
+         {{Status(2), {{0, 2}}},
+          {kPutCode, {}},
+          {With(Status(2), 1, 1), {}, false},
+          {With(Status(2), 1, 1), {{0, 2}}},
+          {With(Status(2), 1, 1), {}}}},
     };
 }
 
@@ -82,6 +104,7 @@ TEST_P(ReaderScript, NotifiesAsExpected)
     for (const Step& step : GetParam().steps)
     {
         SCOPED_TRACE(nStep++);
+        WindowAnswers(step.bWindowAnswers);
         if (step.report.empty())
         {
             ASSERT_EQ(morvikPutCode(nId, 0x40), 0);
@@ -116,6 +139,24 @@ TEST_F(Reader, TwoKeyersKeepTheirOwnFilters)
     EXPECT_EQ(TakeNotices(), Notices({{0, 3}}));
     EXPECT_EQ(morvikIsTxBusy(nA), 15);
     EXPECT_EQ(morvikIsTxBusy(nB), 3);
+}
+
+TEST_F(Reader, HungWindowIsTriedOncePerReportAndToldOnceWhenItAnswers)
+{
+    const std::string path = AttachKeyer();
+    const int nId = OpenKeyer(path);
+    ASSERT_EQ(morvikSetCallbackWindow(nId, Window()), 0);
+    Feed(path, Status(1));
+    EXPECT_EQ(TakeNotices(), Notices({{0, 1}}));
+    WindowAnswers(false);
+    for (int i = 0; i < 20; ++i)
+        Feed(path, Status(0)); // the keyer repeating its status while the window hangs
+    EXPECT_EQ(Unanswered(), 20);
+    WindowAnswers(true);
+    for (int i = 0; i < 5; ++i)
+        Feed(path, Status(0));
+    EXPECT_EQ(TakeNotices(), Notices({{0, 0}}));
+    EXPECT_EQ(Unanswered(), 20);
 }
 
 TEST_F(Reader, CodeQueuedDuringTheNoticeGetsANoticeOfItsOwn)

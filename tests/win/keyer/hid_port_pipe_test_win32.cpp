@@ -134,29 +134,36 @@ TEST(HidPortPipe, LibraryOverThePipeNotifiesAWindowAndClosesQuickly)
 
 namespace
 {
-// A window whose thread stops answering messages for a while, as a hung program does.
+// A window whose thread stops answering messages for a while, as a hung program does, then takes
+// them again until it is destroyed; it counts the KeyerNotify messages it gets.
 struct HungWindow
 {
     HWND hWnd = nullptr;
     HANDLE hReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    DWORD nThreadId = 0;
     std::thread thread;
+    static std::atomic<int> s_nNotices;
+    static std::atomic<LPARAM> s_nLastQueue;
 
     explicit HungWindow(int nHangMs)
     {
+        s_nNotices = 0;
+        s_nLastQueue = -1;
         thread = std::thread(
             [this, nHangMs]
             {
                 WNDCLASSA wc = {};
-                wc.lpfnWndProc = DefWindowProcA;
+                wc.lpfnWndProc = WndProc;
                 wc.hInstance = GetModuleHandleA(nullptr);
                 wc.lpszClassName = "ZelkHungWindow";
                 RegisterClassA(&wc);
                 hWnd = CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
                                      nullptr, wc.hInstance, nullptr);
+                nThreadId = GetCurrentThreadId();
                 SetEvent(hReady);
                 Sleep(nHangMs); // no messages are taken meanwhile
                 MSG msg;
-                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                while (GetMessageA(&msg, nullptr, 0, 0) > 0)
                     DispatchMessageA(&msg);
                 DestroyWindow(hWnd);
             });
@@ -164,10 +171,25 @@ struct HungWindow
     }
     ~HungWindow()
     {
+        PostThreadMessageA(nThreadId, WM_QUIT, 0, 0);
         thread.join();
         CloseHandle(hReady);
     }
+
+    // Called for every message of the window.
+    static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+    {
+        if (uMsg == RegisterWindowMessageA("MORVIK.DLL"))
+        {
+            ++s_nNotices;
+            s_nLastQueue = lParam;
+            return 0;
+        }
+        return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    }
 };
+std::atomic<int> HungWindow::s_nNotices{0};
+std::atomic<LPARAM> HungWindow::s_nLastQueue{-1};
 } // namespace
 
 TEST(HidPortPipe, HungWindowDoesNotStallTheReader)
@@ -192,5 +214,18 @@ TEST(HidPortPipe, HungWindowDoesNotStallTheReader)
     // Eight notifications of at most 10 ms each, not the window's hang.
     EXPECT_LT(ms, nHangMs / 2.0);
     std::printf("eight reports through a hung window in %.1f ms\n", ms);
+
+    // The reports it missed were never delivered late; the keyer's next status report, though it
+    // only repeats the last, tells the window the state once.
+    while (MillisecondsSince(start) < nHangMs + 300)
+        Sleep(10);
+    EXPECT_EQ(HungWindow::s_nNotices.load(), 0);
+    for (int i = 0; i < 3; ++i)
+    {
+        keyer.Send(Status(8));
+        Sleep(100);
+    }
+    EXPECT_EQ(HungWindow::s_nNotices.load(), 1);
+    EXPECT_EQ(HungWindow::s_nLastQueue.load(), 8);
     EXPECT_EQ(library.Close(nId), 0);
 }

@@ -171,6 +171,82 @@ TEST_F(EmulatedMorvik, PaddleCharactersArriveAsCodes)
     EXPECT_EQ(notices.back().wParam, 0u);
 }
 
+// The window's thread is busy (a long log laid out again, say) exactly when the keyer reports that
+// it has keyed everything: the report times out unseen, yet the window still learns the queue is 0.
+TEST_F(EmulatedMorvik, WindowBusyAtTheLastReportStillLearnsTheQueueIsEmpty)
+{
+    ASSERT_EQ(g_nId, 0);
+    KeyerWindow& window = Window();
+    ASSERT_EQ(g_lib.morvikSetCallbackWindow(g_nId, window.Handle()), 0);
+    for (int nRun = 0; nRun < 3; ++nRun)
+    {
+        SCOPED_TRACE(nRun);
+        window.notices.clear();
+        window.Send("TEST E");
+        // Pump until only the last character is left in the keyer, then stop answering.
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return window.strPending.empty() && !window.notices.empty() &&
+                       window.notices.back().lParam == 1;
+            },
+            5000));
+        Sleep(250); // an E at 50 WPM ends within 100 ms: its report arrives while the thread sleeps
+        ASSERT_EQ(g_lib.morvikIsTxBusy(g_nId), 0);
+        ASSERT_EQ(window.notices.back().lParam, 1); // nothing was delivered meanwhile
+        EXPECT_TRUE(PumpUntil([&] { return window.notices.back().lParam == 0; }, 2000));
+    }
+}
+
+// Characters keyed with the paddle while the window's thread is busy reach it afterwards, in order.
+TEST_F(EmulatedMorvik, PaddleCodesWhileTheWindowIsBusyStillArrive)
+{
+    ASSERT_EQ(g_nId, 0);
+    auto paddle = g_lib.Extra<EmuPaddle>("morvikEmuPaddle");
+    auto release = g_lib.Extra<EmuKeyer>("morvikEmuPaddleRelease");
+    ASSERT_TRUE(paddle && release);
+    std::vector<KeyerNotice>& notices = Window().notices;
+    notices.clear();
+    const std::string text = "TU";
+    for (char c : text)
+    {
+        paddle(0, MorseCodeOf(static_cast<unsigned char>(c)));
+        Sleep(100); // no message is taken meanwhile: the report times out unseen
+    }
+    std::vector<WPARAM> codes;
+    PumpUntil(
+        [&]
+        {
+            codes.clear();
+            for (const KeyerNotice& n : notices)
+                if (n.wParam != 0)
+                    codes.push_back(n.wParam);
+            return codes.size() >= text.size();
+        },
+        2000);
+    EXPECT_EQ(codes, (std::vector<WPARAM>{MorseCodeOf('T'), MorseCodeOf('U')}));
+    release(0);
+    ASSERT_TRUE(PumpUntil([&] { return notices.back().lParam == 0; }, 2000));
+}
+
+// A window that does not answer for a long time is tried once per report; once it answers again it
+// gets the state once, not a message for every report it missed.
+TEST_F(EmulatedMorvik, WindowThatStopsAnsweringIsNotFloodedAfterwards)
+{
+    ASSERT_EQ(g_nId, 0);
+    KeyerWindow& window = Window();
+    ASSERT_EQ(g_lib.morvikSetCallbackWindow(g_nId, window.Handle()), 0);
+    window.notices.clear();
+    window.Send("EE");
+    ASSERT_TRUE(PumpUntil([&] { return !window.notices.empty(); }, 2000));
+    Sleep(1500); // the keyer ends and repeats its status about fifteen times meanwhile
+    ASSERT_EQ(g_lib.morvikIsTxBusy(g_nId), 0);
+    const size_t nBefore = window.notices.size();
+    PumpUntil([] { return false; }, 500);
+    ASSERT_GT(window.notices.size(), nBefore);
+    EXPECT_LE(window.notices.size() - nBefore, 2u);
+    EXPECT_EQ(window.notices.back().lParam, 0);
+}
+
 TEST_F(EmulatedMorvik, UnpluggedWhileSending)
 {
     ASSERT_EQ(g_nId, 0);
