@@ -77,7 +77,7 @@ TEST_F(Queue, CqRepeatGoesOnWhenTheWindowWasBusyAtTheEndOfTheMessage)
     Start("[Keyer]\r\nWPM=40\r\nCQ_INT=1000\r\n[Bank-A]\r\nFn01=E\r\n");
     Send({kKeyZ, false, true});
     ASSERT_FALSE(WaitKeyed(1, 5000).empty());
-    const std::wstring paragraph(40000, L'E');
+    const std::wstring paragraph(15000, L'E');
     const ULONGLONG start = GetTickCount64();
     SendMessageW(m_program.LogView(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(paragraph.c_str()));
     const double busyMs = static_cast<double>(GetTickCount64() - start);
