@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # check_release.sh CMAKE OBJDUMP NM PACKAGE_DIR VERSION_HEADER MANUAL_SOURCE RULES_SOURCE ZELKTAP_IMPLIB
+#                  STRIP PYTHON BUILT_EXE BUILT_ZELKTAP BUILT_MORVIK
 # The release package as an operator receives it: named after the version the about box shows,
-# holding exactly the product's files; the binaries are PE32 and need no MinGW runtime DLL; the
-# morvik.dll is the real keyer library; the manual is CP932 with CRLF, built from the current
-# source, and covers every macro, tag and key of the key tables; the udev rule is the shipped one.
-# The shipped libraries also pass the checks that the build tree's pass (keyer/, hook/ beside this).
+# holding exactly the product's files; the binaries are PE32, need no MinGW runtime DLL, carry the
+# version resource (and the program its manifest) and are the build tree's files stripped of every
+# symbol; the morvik.dll is the real keyer library; the manual is CP932 with CRLF, built from the
+# current source, and covers every macro, tag and key of the key tables; the udev rule is the
+# shipped one. The shipped libraries also pass the checks that the build tree's pass (keyer/, hook/
+# beside this): the keyer check reads symbols, so it runs on the build-tree file the shipped one
+# was stripped from.
 set -u
 here=$(dirname "$(readlink -f "$0")")
 cmake=${1:?cmake} objdump=${2:?objdump} nm=${3:?nm} package_dir=${4:?package dir} version_header=${5:?version.h}
 manual_source=${6:?manual source} rules_source=${7:?rules source} zelktap_implib=${8:?ZelkTap import library}
+strip=${9:?strip} python=${10:?python} built_exe=${11:?built ZelkL32.exe} built_zelktap=${12:?built ZelkTap.dll}
+built_morvik=${13:?built morvik.dll}
 fail=0
 err() { echo "FAIL: $*"; fail=1; }
 
@@ -70,7 +76,21 @@ if [ "$exports" != "$(tr ' ' '\n' <<<"$want_exports" | sed '/^$/d')" ]; then
   echo "$exports" | sed 's/^/  /'
 fi
 grep -qi 'DLL Name: hid.dll' <<<"$morvik_headers" || err "morvik.dll does not use hid.dll (the emulated keyer?)"
-bash "$here/../keyer/check_morvik_dll.sh" "$objdump" "$nm" "$work/morvik.dll" >"$work/morvik.log" ||
+# Stripped fully, and otherwise the very files the build tree's checks looked at: the same options
+# as release/CMakeLists.txt (--preserve-dates keeps the PE time stamp, so the bytes must be equal).
+for pair in "ZelkL32.exe:$built_exe" "ZelkTap.dll:$built_zelktap" "morvik.dll:$built_morvik"; do
+  bin=${pair%%:*} built=${pair#*:}
+  [ -f "$work/$bin" ] || continue
+  if ! "$strip" --strip-all --preserve-dates -o "$work/stripped-$bin" "$built"; then
+    err "cannot strip $built"
+  elif ! cmp -s "$work/stripped-$bin" "$work/$bin"; then
+    err "$bin is not the build tree's $bin stripped of its symbols"
+  fi
+  [ -z "$("$nm" "$work/$bin" 2>/dev/null)" ] || err "$bin still holds symbols"
+done
+"$python" "$here/check_resources.py" "$version_header" "$work/ZelkL32.exe" "$work/ZelkTap.dll" "$work/morvik.dll" \
+  >"$work/resources.log" || { err "version resource or manifest"; sed 's/^/  /' "$work/resources.log"; }
+bash "$here/../keyer/check_morvik_dll.sh" "$objdump" "$nm" "$built_morvik" >"$work/morvik.log" ||
   { err "the shipped morvik.dll fails the keyer library's check"; sed 's/^/  /' "$work/morvik.log"; }
 bash "$here/../hook/check_zelktap.sh" "$objdump" "$work/ZelkTap.dll" "$zelktap_implib" >"$work/zelktap.log" ||
   { err "the shipped ZelkTap.dll fails the hook library's check"; grep -v '^ok' "$work/zelktap.log" | sed 's/^/  /'; }
@@ -136,5 +156,5 @@ for part in 'SUBSYSTEM=="hidraw"' 'ATTRS{idVendor}=="0bfe"' 'ATTRS{idProduct}=="
 done
 grep -qE 'MODE="0?6[0-7]6"' <<<"$rule" && err "the udev rule makes the keyer writable by every user"
 
-[ $fail = 0 ] && echo "ZelkL32-$version.zip: $(wc -l <<<"$listed") files, PE32 without MinGW DLLs, real morvik.dll, CP932 manual"
+[ $fail = 0 ] && echo "ZelkL32-$version.zip: $(wc -l <<<"$listed") files, PE32 without MinGW DLLs or symbols, version resources and manifest, real morvik.dll, CP932 manual"
 exit $fail
