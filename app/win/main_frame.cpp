@@ -27,6 +27,16 @@ constexpr int kDefaultHeight = 150;
 // The MORVIK.DLL registered message: the keyer library's notifications.
 const wchar_t kKeyerNotifyName[] = L"MORVIK.DLL";
 
+// Says that the settings file could not be written (a folder the operator may not write to): the
+// program runs with its own rights and is never redirected, so nothing else would tell the operator
+// that this run's memories and settings are lost.
+void SaySettingsNotWritten(const ProfileFile& file, HWND hOwner)
+{
+    AppMessageBox(hOwner,
+                  FormatMessage1(LoadResourceString(IDS_SETTINGS_NOT_WRITTEN), WideFromCp932(file.Path())),
+                  MB_OK | MB_ICONEXCLAMATION);
+}
+
 WINDOWPLACEMENT ToPlacement(const WindowPlacementRecord& r)
 {
     WINDOWPLACEMENT wp = {};
@@ -88,12 +98,14 @@ CMainFrame::~CMainFrame()
 {
     m_hook.Stop();
     // Defaults loaded from a file that could not be read must not replace the operator's file.
-    if (m_bSettingsLoaded)
-        ::SaveSettings(m_settings, m_state);
+    const bool bSaved = !m_bSettingsLoaded || ::SaveSettings(m_settings, m_state);
     m_core.ReleaseCqMachinePtt();
     CloseKeyer(m_state, m_keyerLib.m_api);
     if (!m_keyerLib.Unload())
         WriteStdout("MORVIK.DLL Load Error\n");
+    // Only once the transmitter is released and the keyer closed: the message waits for the operator.
+    if (!bSaved)
+        SaySettingsNotWritten(m_settings, nullptr);
 }
 
 bool CMainFrame::LoadFrame()
@@ -777,8 +789,8 @@ void CMainFrame::ApplyHookAnyway(int bOn)
 
 void CMainFrame::SaveSettings()
 {
-    if (m_bSettingsLoaded)
-        ::SaveSettings(m_settings, m_state);
+    if (m_bSettingsLoaded && !::SaveSettings(m_settings, m_state))
+        SaySettingsNotWritten(m_settings, GetActiveWindow());
 }
 
 void CMainFrame::SetMemory(int nBank, int nIndex, const std::string& text)

@@ -144,7 +144,27 @@ check_table 'Logger32 の画面でのキー' \
   'Shift+Ctrl+F' 'Ctrl+Z' 'TAB'
 check_table 'ZelkL32 のウィンドウでのキー' \
   'F1～F12' 'Shift+F1～F12' 'Ctrl+F8' 'Ctrl+F11' 'Ctrl+F12' 'Esc' 'PageUp' 'PageDown' 'Shift+Y' 'Shift+U' \
-  'Shift+F' 'Ctrl+Z' 'Ctrl+W' 'Alt+K' 'Enter' 'Backspace' 'TAB' '右クリック'
+  'Shift+F' 'Ctrl+Z' 'Ctrl+W' 'Alt+K' 'Enter' 'Backspace' 'TAB' '右クリック' \
+  'Ctrl+X' 'Shift+Delete' 'Ctrl+C' 'Ctrl+Insert' 'Ctrl+V' 'Shift+Insert' 'Alt+Backspace'
+
+# Every menu item, option label and page the operator sees is named as the program shows it (the
+# mnemonic's & dropped, the key name after the tab left off), whole on one line, so that Notepad's
+# search finds it. Texts of one kanji (秒, 前, 後: fewer than four bytes) and the controls that are
+# never shown are left out.
+src_top=$(readlink -f "$here/../../..")
+screen_texts() {
+  sed -n '/ MENU$/,/^END$/p' "$src_top/app/win/ZelkL32.rc"
+  grep -h -E '^[[:space:]]*(PUSHBUTTON|DEFPUSHBUTTON)' "$src_top/app/win/ZelkL32.rc"
+  cat "$src_top/app/win/options_sheet.rc"
+}
+labels=$(screen_texts | grep -v 'NOT WS_VISIBLE' |
+  sed -n -E 's/^[[:space:]]*(MENUITEM|POPUP|CONTROL|LTEXT|RTEXT|GROUPBOX|PUSHBUTTON|DEFPUSHBUTTON|AUTOCHECKBOX|AUTORADIOBUTTON|CAPTION|IDS_[A-Z_]+)[[:space:]]+"([^"]*)".*/\2/p' |
+  sed 's/\\t.*//; s/&//g' | LC_ALL=C grep -P '[\x80-\xFF]' | LC_ALL=C awk 'length($0) >= 4' | LC_ALL=C sort -u)
+[ "$(wc -l <<<"$labels")" -ge 40 ] || err "found only $(wc -l <<<"$labels") texts of the program's windows to look for"
+while IFS= read -r label; do
+  [ -z "$label" ] && continue
+  grep -qF -- "$label" "$text" || err "the manual does not name \"$label\" as the program shows it, on one line"
+done <<<"$labels"
 
 # --- udev rule ----------------------------------------------------------------------------------
 rules="$work/linux/60-morvik.rules"

@@ -232,6 +232,29 @@ TEST_F(Files, ASaveIntoAReadOnlyFileFailsAndKeepsTheFileAndTheLog)
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A settings file the program may not write (here read-only; on Windows also a folder under Program
+// Files, as the program is never redirected): closing says so, and the file keeps what it held.
+TEST_F(Files, ASettingsFileThatCannotBeWrittenIsReportedAtClose)
+{
+    const std::string ini = "[Profile]\r\nMyCallSign=JA1ZZZ\r\n";
+    WriteIni(ini);
+    ASSERT_TRUE(SetFileAttributesW(Ini().c_str(), FILE_ATTRIBUTE_READONLY));
+    Start();
+    PostMessageW(m_program.Main(), WM_CLOSE, 0, 0);
+    const HWND box = m_program.WaitDialog(kMessageTitle);
+    ASSERT_NE(nullptr, box) << "no message at close";
+    const std::wstring text = Program::DialogMessage(box);
+    EXPECT_NE(std::wstring::npos, text.find(L"書き込めません")) << Utf8(text);
+    EXPECT_NE(std::wstring::npos, text.find(L"ZelkL32.ini")) << Utf8(text);
+    Shot(L"settings-not-written");
+    Program::Answer(box, IDOK);
+    DWORD code = 1;
+    EXPECT_TRUE(m_program.WaitExit(15000, &code)) << "still running";
+    EXPECT_EQ(0u, code);
+    SetFileAttributesW(Ini().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ini, FileText(Ini()));
+}
+
 // --- Close ---
 
 struct CloseCase
