@@ -65,6 +65,25 @@ TEST_F(Records, F2WithACallSignSendsTheMemoryWithTheLoggersReport)
     ASSERT_TRUE(CloseAnsweringNo(m_program));
 }
 
+// The memory is upper-cased before its macros are replaced and the keyer has one code for both cases,
+// so a call sign typed in lower case is keyed like capitals. The log view converts every letter
+// inserted into it to a capital (the edit control's upper-case style): the values of the macros,
+// the late ones too, stand there in capitals whatever case the logger holds.
+TEST_F(Records, ACallSignInLowerCaseIsKeyedAlikeAndLoggedInCapitals)
+{
+    Start("[Bank-B]\r\nFn01=de $c $a k\r\n");
+    KeyRecord k;
+    k.nKey = kF1;
+    k.call = "ja1abc";
+    k.field4 = "Tokyo";
+    Send(k);
+    EXPECT_EQ(L"DE JA1ABC $A K ", m_program.LogText());
+    const std::vector<KeyedLine> keyed = WaitKeyed(17, 20000, 600);
+    EXPECT_EQ("DE JA1ABC TOKYO K", KeyedText(keyed));
+    EXPECT_EQ(L"DE JA1ABC TOKYO K ", m_program.LogText());
+    ASSERT_TRUE(CloseAnsweringNo(m_program));
+}
+
 TEST_F(Records, EscStopsTheSending)
 {
     Start();
