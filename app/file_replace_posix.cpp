@@ -72,13 +72,20 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& bytes)
 
 bool ReplaceFileContents(const std::string& path, const std::string& bytes)
 {
-    const std::string temp = TemporaryPathFor(path);
     mode_t mode = 0666;
     struct stat old;
     if (stat(path.c_str(), &old) == 0)
         mode = old.st_mode & 07777;
-    unlink(temp.c_str()); // a leftover of a crash, whatever its rights
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // A temporary file of our own, made where no file stood; any clash moves on to the next name.
+    std::string temp;
+    int fd = -1;
+    for (unsigned n = 0; n < kTemporaryNameTries && fd < 0; ++n)
+    {
+        temp = TemporaryPathFor(path, n);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
     if (fd < 0)
         return false;
     bool ok = WriteAll(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;

@@ -50,6 +50,34 @@ ReadOutcome ReadLogFile(const std::wstring& path, std::string& bytes)
     return outcome;
 }
 
+bool DecodeStrictly(std::string_view bytes, std::wstring& text)
+{
+    text.clear();
+    if (bytes.empty())
+        return true;
+    const int n = MultiByteToWideChar(kCodePage932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                                      nullptr, 0);
+    if (n <= 0)
+        return false;
+    text.resize(static_cast<size_t>(n));
+    return MultiByteToWideChar(kCodePage932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                               text.data(), n) == n;
+}
+
+std::string Encode(std::wstring_view text)
+{
+    return Cp932FromWide(std::wstring(text));
+}
+
+// A name the settings file can hold and give back: the recent-file list is kept in the ANSI code page.
+bool FitsAnsiCodePage(const std::wstring& path)
+{
+    BOOL bDefaulted = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), static_cast<int>(path.size()),
+                                      nullptr, 0, nullptr, &bDefaulted);
+    return n > 0 && !bDefaulted && WideFromAnsi(AnsiFromWide(path)) == path;
+}
+
 // The common dialogs offer only "すべてのﾌｧｲﾙ (*.*)".
 std::wstring AllFilesFilter()
 {
@@ -86,22 +114,24 @@ CZelkHLDoc::CZelkHLDoc(CZelkHLView& view, ProfileFile& settings, RecentFileList&
 {
 }
 
-void CZelkHLDoc::Message(UINT nId, const std::wstring& arg, UINT nType)
+int CZelkHLDoc::Message(UINT nId, const std::wstring& arg, UINT nType)
 {
-    AppMessageBox(m_hOwner, FormatMessage1(LoadResourceString(nId), arg), nType);
+    return AppMessageBox(m_hOwner, FormatMessage1(LoadResourceString(nId), arg), nType);
 }
 
 void CZelkHLDoc::SetPath(const std::wstring& path)
 {
     m_strPath = path;
     m_strTitle = path.empty() ? LoadResourceString(IDS_UNTITLED) : FileTitle(path);
-    if (!path.empty())
+    // A name outside the code page would come back as question marks: such a log stays off the list.
+    if (!path.empty() && FitsAnsiCodePage(path))
         m_recent.Add(AnsiFromWide(path));
 }
 
 bool CZelkHLDoc::OnNewDocument()
 {
     m_view.SetText(L"");
+    m_file.Clear();
     SetPath(L"");
     m_bModified = false;
     return true;
@@ -123,20 +153,27 @@ bool CZelkHLDoc::OnOpenDocument(const std::wstring& path)
     case ReadOutcome::Ok:
         break;
     }
-    m_view.SetText(WideFromCp932(bytes));
+    m_file.Load(std::move(bytes), DecodeStrictly);
+    m_view.SetText(m_file.Text());
     SetPath(path);
     m_bModified = false;
+    if (m_file.OddBytes() > 0)
+        Message(IDS_ODD_BYTES, FileTitle(path), MB_OK | MB_ICONINFORMATION);
     return true;
 }
 
 bool CZelkHLDoc::OnSaveDocument(const std::wstring& path)
 {
-    const std::string bytes = Cp932FromWide(m_view.GetText());
-    if (!ReplaceFileContents(AnsiFromWide(path), bytes))
+    bool bLosesOdd = false;
+    std::string bytes = m_file.BytesFor(m_view.GetText(), Encode, bLosesOdd);
+    if (bLosesOdd && Message(IDS_ODD_BYTES_LOST, path, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        return false;
+    if (!ReplaceFileContents(path, bytes))
     {
         Message(IDS_SAVE_FAILED, path, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    m_file.Load(std::move(bytes), DecodeStrictly);
     SetPath(path);
     m_bModified = false;
     return true;

@@ -2,6 +2,7 @@
 // title, the modified flag, the save prompt, and the recent-file list.
 #pragma once
 
+#include "app/log_bytes.h"
 #include "app/profile_file.h"
 #include "app/shell_rules.h"
 #include "app/win/log_view.h"
@@ -18,8 +19,12 @@ public:
     // An empty, untitled log.
     bool OnNewDocument();
     // The file's bytes become the log; false (the log as it was, or empty when too large) on failure.
+    // Bytes the view cannot show are shown as "･" and the operator is told; they are written back as
+    // they were wherever the text around them is not changed.
     bool OnOpenDocument(const std::wstring& path);
     // Writes the log to path in one safe replace; false (the old file whole, the operator told) on failure.
+    // The unchanged parts of an opened log are written with the bytes they were read from; when a byte
+    // the view could not show would be lost, the operator is asked first.
     bool OnSaveDocument(const std::wstring& path);
 
     // The commands of the file menu.
@@ -42,12 +47,13 @@ public:
 private:
     bool DoSave(bool bAskName);
     void SetPath(const std::wstring& path);
-    void Message(UINT nId, const std::wstring& arg, UINT nType);
+    int Message(UINT nId, const std::wstring& arg, UINT nType);
 
     CZelkHLView& m_view;
     ProfileFile& m_settings;
     RecentFileList& m_recent;
     HWND m_hOwner = nullptr;
+    LogBytes m_file; // the bytes of the file the log was opened from or last saved to
     std::wstring m_strPath;
     std::wstring m_strTitle;
     bool m_bModified = false;

@@ -1,8 +1,12 @@
 #include "app/win/log_view.h"
 
+#include "app/log_bytes.h"
 #include "app/shell_rules.h"
 #include "app/win/text_win32.h"
 
+#include <imm.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -11,6 +15,20 @@ namespace
 {
 // The face name "ＭＳ ゴシック".
 const wchar_t kLogFontFace[] = L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF";
+
+// Bytes of text in code page 932 (what a save writes for it).
+std::size_t Cp932Bytes(const wchar_t* text, std::size_t n)
+{
+    if (n == 0)
+        return 0;
+    const int bytes = WideCharToMultiByte(kCodePage932, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    return bytes > 0 ? static_cast<std::size_t>(bytes) : n;
+}
+
+std::size_t Cp932Bytes(std::wstring_view text)
+{
+    return Cp932Bytes(text.data(), text.size());
+}
 
 void FindAll(std::wstring_view text, const std::wstring& tag, std::vector<size_t>& places)
 {
@@ -116,7 +134,196 @@ LRESULT CZelkHLView::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (!m_writes.empty() && msg != WM_PAINT && msg != WM_NCPAINT && msg != WM_ERASEBKGND)
         Flush(); // anything else the control does sees the log as written
-    return WndProcDefault(msg, wParam, lParam);
+
+    // Everything that adds text passes the byte limit here, whoever sends it.
+    switch (msg)
+    {
+    case WM_CHAR:
+    case WM_IME_CHAR:
+    {
+        const wchar_t ch = static_cast<wchar_t>(wParam);
+        if (ch == 0x16) // Ctrl+V
+        {
+            PasteFitting();
+            return 0;
+        }
+        if (ch < 0x20 && ch != L'\r' && ch != L'\t')
+            break; // Backspace and the control's other keys
+        const std::size_t nBytes = ch == L'\r' ? 2 : Cp932Bytes(&ch, 1);
+        if (nBytes > Room())
+        {
+            MessageBeep(MB_OK);
+            return 0;
+        }
+        return Insert(msg, wParam, lParam, nBytes);
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0)
+        {
+            PasteFitting();
+            return 0;
+        }
+        break;
+    case WM_PASTE:
+        PasteFitting();
+        return 0;
+    case EM_REPLACESEL:
+    {
+        const wchar_t* text = reinterpret_cast<const wchar_t*>(lParam);
+        if (!text)
+            break;
+        const std::size_t n = wcslen(text);
+        const std::size_t nBytes = Cp932Bytes(text, n);
+        if (nBytes <= Room())
+            return Insert(msg, wParam, lParam, nBytes);
+        const std::wstring fitting = Fit(std::wstring(text, n), false);
+        return Insert(msg, wParam, reinterpret_cast<LPARAM>(fitting.c_str()), Cp932Bytes(fitting));
+    }
+    case WM_SETTEXT:
+    {
+        const wchar_t* text = reinterpret_cast<const wchar_t*>(lParam);
+        const std::wstring whole = text ? text : L"";
+        const std::size_t nFits = FittingPrefix(whole, kLogByteLimit, [](std::wstring_view t) { return Cp932Bytes(t); });
+        m_bCounted = false;
+        if (nFits == whole.size())
+            return WndProcDefault(msg, wParam, lParam);
+        const std::wstring fitting = whole.substr(0, nFits);
+        return WndProcDefault(msg, wParam, reinterpret_cast<LPARAM>(fitting.c_str()));
+    }
+    case WM_IME_COMPOSITION:
+        // A composed text too long for the room left goes in as far as it fits.
+        if (lParam & GCS_RESULTSTR)
+        {
+            if (HIMC hImc = ImmGetContext(m_hWnd))
+            {
+                const LONG size = ImmGetCompositionStringW(hImc, GCS_RESULTSTR, nullptr, 0);
+                std::wstring result(size > 0 ? static_cast<std::size_t>(size) / sizeof(wchar_t) : 0, L'\0');
+                if (size > 0)
+                    ImmGetCompositionStringW(hImc, GCS_RESULTSTR, result.data(), static_cast<DWORD>(size));
+                ImmReleaseContext(m_hWnd, hImc);
+                if (Cp932Bytes(result) > Room())
+                {
+                    const std::wstring fitting = Fit(result, true);
+                    SendMessageW(m_hWnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(fitting.c_str()));
+                    return 0;
+                }
+            }
+        }
+        break;
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_SETHANDLE:
+        m_bCounted = false;
+        break;
+    default:
+        break;
+    }
+    const LRESULT result = WndProcDefault(msg, wParam, lParam);
+    if (msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_IME_COMPOSITION)
+        m_bCounted = false; // Delete, Backspace, Ctrl+X and the like
+    return result;
+}
+
+std::size_t CZelkHLView::TextBytes()
+{
+    if (!m_bCounted)
+    {
+        const std::size_t length = static_cast<std::size_t>(GetWindowTextLengthW(m_hWnd));
+        HLOCAL hText = reinterpret_cast<HLOCAL>(SendMessageW(m_hWnd, EM_GETHANDLE, 0, 0));
+        const wchar_t* pText = hText ? static_cast<const wchar_t*>(LocalLock(hText)) : nullptr;
+        if (pText)
+        {
+            m_nBytes = Cp932Bytes(pText, length);
+            LocalUnlock(hText);
+        }
+        else
+            m_nBytes = Cp932Bytes(GetWindowTextWide(m_hWnd));
+        m_bCounted = true;
+    }
+    return m_nBytes;
+}
+
+std::size_t CZelkHLView::SelectionBytes()
+{
+    DWORD selStart = 0, selEnd = 0;
+    SendMessageW(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    if (selEnd <= selStart)
+        return 0;
+    const std::size_t length = static_cast<std::size_t>(GetWindowTextLengthW(m_hWnd));
+    if (selEnd > length)
+        selEnd = static_cast<DWORD>(length);
+    HLOCAL hText = reinterpret_cast<HLOCAL>(SendMessageW(m_hWnd, EM_GETHANDLE, 0, 0));
+    const wchar_t* pText = hText ? static_cast<const wchar_t*>(LocalLock(hText)) : nullptr;
+    std::size_t bytes = 0;
+    if (pText)
+    {
+        bytes = Cp932Bytes(pText + selStart, selEnd - selStart);
+        LocalUnlock(hText);
+    }
+    else
+        bytes = Cp932Bytes(std::wstring_view(GetWindowTextWide(m_hWnd)).substr(selStart, selEnd - selStart));
+    return bytes;
+}
+
+std::size_t CZelkHLView::Room()
+{
+    const std::size_t kept = TextBytes() - std::min(TextBytes(), SelectionBytes());
+    return kept >= kLogByteLimit ? 0 : kLogByteLimit - kept;
+}
+
+std::wstring CZelkHLView::Fit(const std::wstring& text, bool bTyped)
+{
+    const std::size_t n = FittingPrefix(text, Room(), [](std::wstring_view t) { return Cp932Bytes(t); });
+    if (n < text.size() && bTyped)
+        MessageBeep(MB_OK);
+    return text.substr(0, n);
+}
+
+void CZelkHLView::PasteFitting()
+{
+    if (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ES_READONLY)
+        return;
+    std::wstring text;
+    if (OpenClipboard(m_hWnd))
+    {
+        if (HANDLE h = GetClipboardData(CF_UNICODETEXT))
+        {
+            if (const wchar_t* p = static_cast<const wchar_t*>(GlobalLock(h)))
+            {
+                text = p; // the control too pastes up to the first NUL
+                GlobalUnlock(h);
+            }
+        }
+        CloseClipboard();
+    }
+    if (text.empty())
+        return;
+    const std::wstring fitting = Fit(text, true);
+    if (!fitting.empty())
+        SendMessageW(m_hWnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(fitting.c_str()));
+}
+
+LRESULT CZelkHLView::Insert(UINT msg, WPARAM wParam, LPARAM lParam, std::size_t nBytes)
+{
+    // When the control did exactly the insertion (not refused at its character limit, nothing else
+    // changed), the count moves by what went in and what the selection held; otherwise it is counted anew.
+    const std::size_t before = TextBytes();
+    const std::size_t selected = SelectionBytes();
+    const LRESULT lengthBefore = GetWindowTextLengthW(m_hWnd);
+    DWORD selStart = 0, selEnd = 0;
+    SendMessageW(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    const std::size_t nChars = msg == EM_REPLACESEL ? wcslen(reinterpret_cast<const wchar_t*>(lParam))
+                               : static_cast<wchar_t>(wParam) == L'\r' ? 2
+                                                                        : 1;
+    const LRESULT result = WndProcDefault(msg, wParam, lParam);
+    const LRESULT expected = lengthBefore - static_cast<LRESULT>(selEnd - selStart) + static_cast<LRESULT>(nChars);
+    if (m_bCounted && GetWindowTextLengthW(m_hWnd) == expected && before >= selected)
+        m_nBytes = before - selected + nBytes;
+    else
+        m_bCounted = false;
+    return result;
 }
 
 std::wstring CZelkHLView::GetText()
@@ -128,6 +335,7 @@ std::wstring CZelkHLView::GetText()
 void CZelkHLView::SetText(const std::wstring& text)
 {
     m_writes.clear(); // overwritten anyway
+    m_bCounted = false;
     QuietChange quiet(m_nQuiet);
     SetWindowTextW(m_hWnd, text.c_str());
     SendMessageW(m_hWnd, EM_EMPTYUNDOBUFFER, 0, 0);

@@ -1,5 +1,7 @@
 // The log view: a multi-line edit control filling the frame's client area, in "ＭＳ ゴシック", upper
-// case, holding at most 1,048,575 characters. The program writes to it through these operations;
+// case, holding at most 1,048,575 characters and, whatever fills it, at most 1,048,575 bytes of code page
+// 932 (the largest log that opens): typing past the limit beeps and adds nothing, a paste adds what fits,
+// and the program's own writes are cut where the limit is met. The program writes to it through these operations;
 // the ones that are not the operator's own changes leave the modified flag alone.
 #pragma once
 
@@ -51,6 +53,17 @@ private:
         std::wstring value;
     };
     void Queue(Write write);
+    // The text's size in bytes of code page 932, counted again only after a change it could not follow.
+    std::size_t TextBytes();
+    std::size_t SelectionBytes();
+    // Room left for an insertion over the selection.
+    std::size_t Room();
+    // text cut to the room left; beeps when bTyped and something had to go.
+    std::wstring Fit(const std::wstring& text, bool bTyped);
+    // The clipboard's text inserted as far as it fits, as a paste the operator can undo.
+    void PasteFitting();
+    // Runs the control on an insertion of the given bytes over the selection; the count follows it.
+    LRESULT Insert(UINT msg, WPARAM wParam, LPARAM lParam, std::size_t nBytes);
     void DoAppend(const std::wstring& text);
     void DoReplaceAll(const std::wstring& tag, const std::wstring& value);
 
@@ -58,4 +71,6 @@ private:
     int m_nQuiet = 0;
     std::vector<Write> m_writes;
     bool m_bFlushPosted = false;
+    std::size_t m_nBytes = 0;
+    bool m_bCounted = false;
 };

@@ -58,7 +58,7 @@ TEST(FileReplace, AFullDiskLeavesTheOldFileWhole)
         EXPECT_FALSE(file.WriteInt("Keyer", "WPM", 31));
     }
     EXPECT_EQ(before, ReadBytesOf(path));
-    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(path)));
+    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(path, 0)));
     ASSERT_TRUE(SaveSettings(file, state)); // with room again
     EXPECT_EQ(30, file.ReadInt("Keyer", "WPM", 0));
     EXPECT_EQ(3, file.ReadInt("ToolBar-Summary", "Bars", 0));

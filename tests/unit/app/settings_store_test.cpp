@@ -489,12 +489,31 @@ TEST_F(SettingsFile, AnOversizedFileIsNeitherReadNorReplaced)
     EXPECT_EQ(huge.size(), std::filesystem::file_size(m_strPath));
 }
 
-TEST_F(SettingsFile, ALeftoverTemporaryFileDoesNotStopWrites)
+TEST_F(SettingsFile, FilesNamedLikeTemporaryFilesAreKept)
 {
-    WriteBytesTo(TemporaryPathFor(m_strPath), "[Keyer]\r\nWPM=5\r\n");
+    // The name an earlier version used for its temporary file, and the first names tried now: files of
+    // the operator's (or a crash's leftovers) that a write must neither delete nor overwrite.
+    const std::string others[] = {m_dir.File("ZelkL32.in~"), TemporaryPathFor(m_strPath, 0),
+                                  TemporaryPathFor(m_strPath, 1), TemporaryPathFor(m_strPath, 2)};
+    for (const std::string& other : others)
+        WriteBytesTo(other, "[Keyer]\r\nWPM=5\r\n" + other);
     ASSERT_TRUE(m_file.WriteInt("Keyer", "WPM", 40));
-    EXPECT_EQ("[Keyer]\r\nWPM=40\r\n", ReadBytesOf(m_strPath));
-    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(m_strPath)));
+    ASSERT_TRUE(SaveSettings(m_file, Loaded()));
+    EXPECT_EQ(40, m_file.ReadInt("Keyer", "WPM", 0));
+    for (const std::string& other : others)
+        EXPECT_EQ("[Keyer]\r\nWPM=5\r\n" + other, ReadBytesOf(other));
+    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(m_strPath, 3)));
+}
+
+TEST_F(SettingsFile, WhenEveryTemporaryNameIsTakenTheWriteFailsAndKeepsTheFile)
+{
+    WriteBytesTo(m_strPath, "[Keyer]\r\nWPM=25\r\n");
+    for (unsigned n = 0; n < kTemporaryNameTries; ++n)
+        WriteBytesTo(TemporaryPathFor(m_strPath, n), "x");
+    EXPECT_FALSE(m_file.WriteInt("Keyer", "WPM", 40));
+    EXPECT_EQ("[Keyer]\r\nWPM=25\r\n", ReadBytesOf(m_strPath));
+    for (unsigned n = 0; n < kTemporaryNameTries; ++n)
+        EXPECT_EQ("x", ReadBytesOf(TemporaryPathFor(m_strPath, n)));
 }
 
 TEST_F(SettingsFile, NoTemporaryFileIsLeftBehind)
@@ -508,8 +527,8 @@ TEST_F(SettingsFile, NoTemporaryFileIsLeftBehind)
         EXPECT_EQ("ZelkL32.ini", entry.path().filename().string());
     }
     EXPECT_EQ(1, files);
-    EXPECT_EQ(m_strPath.size(), TemporaryPathFor(m_strPath).size());
-    EXPECT_NE(m_strPath, TemporaryPathFor(m_strPath));
+    // No longer than the path already checked.
+    EXPECT_LE(TemporaryPathFor(m_strPath, kTemporaryNameTries - 1).size(), m_strPath.size());
 }
 
 } // namespace

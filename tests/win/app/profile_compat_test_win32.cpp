@@ -393,7 +393,7 @@ protected:
     void ExpectOldFileWhole()
     {
         EXPECT_EQ(m_strBefore, Get(m_strPath));
-        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(TemporaryPathFor(m_strPath).c_str()));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(TemporaryPathFor(m_strPath, 0).c_str()));
     }
 };
 
@@ -434,15 +434,23 @@ TEST_F(HeldFile, AHiddenFileStaysHidden)
     SetFileAttributesA(m_strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(HeldFile, AReadOnlyLeftoverTemporaryFileIsCleared)
+TEST_F(HeldFile, AReadOnlyFileWithATemporaryNameIsKept)
 {
-    const std::string temp = TemporaryPathFor(m_strPath);
+    // A leftover of a crash, or an operator's file of the same name: passed over, never removed.
+    const std::string temp = TemporaryPathFor(m_strPath, 0);
+    const std::string older = m_strPath.substr(0, m_strPath.size() - 1) + "~";
     Put(temp, "stale");
+    Put(older, "mine");
     ASSERT_TRUE(SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
     ProfileFile file(m_strPath);
     EXPECT_TRUE(file.WriteInt("Keyer", "WPM", 30));
     EXPECT_EQ(30, PlatformInt(m_strPath, "Keyer", "WPM", 0));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(temp.c_str()));
+    SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ("stale", Get(temp));
+    EXPECT_EQ("mine", Get(older));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(TemporaryPathFor(m_strPath, 1).c_str()));
+    DeleteFileA(temp.c_str());
+    DeleteFileA(older.c_str());
 }
 
 TEST(SettingsPathWin, IsBuiltFromTheCurrentDirectory)
