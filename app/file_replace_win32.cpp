@@ -107,8 +107,9 @@ HANDLE CreateTemporaryFile(const std::wstring& path, DWORD attributes, std::wstr
             return h;
         const DWORD error = GetLastError();
         // A folder of that name answers "access denied"; anything else (no rights, no such folder) ends it.
-        const bool bTaken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
-                            (error == ERROR_ACCESS_DENIED && GetFileAttributesW(temp.c_str()) != INVALID_FILE_ATTRIBUTES);
+        const bool bTaken =
+            error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+            (error == ERROR_ACCESS_DENIED && GetFileAttributesW(temp.c_str()) != INVALID_FILE_ATTRIBUTES);
         if (!bTaken)
             break;
     }

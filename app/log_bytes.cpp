@@ -78,7 +78,8 @@ std::string LogBytes::BytesFor(std::wstring_view text, const Encode& encode, boo
     while (head < n && head < text.size() && m_text[head] == text[head])
         ++head;
     std::size_t tail = 0;
-    while (tail < n - head && tail < text.size() - head && m_text[n - 1 - tail] == text[text.size() - 1 - tail])
+    while (tail < n - head && tail < text.size() - head &&
+           m_text[n - 1 - tail] == text[text.size() - 1 - tail])
         ++tail;
     const std::size_t headBytes = m_offsets[head];
     const std::size_t tailBytes = m_offsets[n - tail];

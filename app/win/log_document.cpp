@@ -55,13 +55,13 @@ bool DecodeStrictly(std::string_view bytes, std::wstring& text)
     text.clear();
     if (bytes.empty())
         return true;
-    const int n = MultiByteToWideChar(kCodePage932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                                      nullptr, 0);
+    const int n = MultiByteToWideChar(kCodePage932, MB_ERR_INVALID_CHARS, bytes.data(),
+                                      static_cast<int>(bytes.size()), nullptr, 0);
     if (n <= 0)
         return false;
     text.resize(static_cast<size_t>(n));
-    return MultiByteToWideChar(kCodePage932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                               text.data(), n) == n;
+    return MultiByteToWideChar(kCodePage932, MB_ERR_INVALID_CHARS, bytes.data(),
+                               static_cast<int>(bytes.size()), text.data(), n) == n;
 }
 
 std::string Encode(std::wstring_view text)
@@ -73,8 +73,8 @@ std::string Encode(std::wstring_view text)
 bool FitsAnsiCodePage(const std::wstring& path)
 {
     BOOL bDefaulted = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), static_cast<int>(path.size()),
-                                      nullptr, 0, nullptr, &bDefaulted);
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(),
+                                      static_cast<int>(path.size()), nullptr, 0, nullptr, &bDefaulted);
     return n > 0 && !bDefaulted && WideFromAnsi(AnsiFromWide(path)) == path;
 }
 
@@ -166,7 +166,8 @@ bool CZelkHLDoc::OnSaveDocument(const std::wstring& path)
 {
     bool bLosesOdd = false;
     std::string bytes = m_file.BytesFor(m_view.GetText(), Encode, bLosesOdd);
-    if (bLosesOdd && Message(IDS_ODD_BYTES_LOST, path, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+    if (bLosesOdd &&
+        Message(IDS_ODD_BYTES_LOST, path, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return false;
     if (!ReplaceFileContents(path, bytes))
     {

@@ -21,7 +21,8 @@ std::size_t Cp932Bytes(const wchar_t* text, std::size_t n)
 {
     if (n == 0)
         return 0;
-    const int bytes = WideCharToMultiByte(kCodePage932, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    const int bytes =
+        WideCharToMultiByte(kCodePage932, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
     return bytes > 0 ? static_cast<std::size_t>(bytes) : n;
 }
 
@@ -183,7 +184,8 @@ LRESULT CZelkHLView::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     {
         const wchar_t* text = reinterpret_cast<const wchar_t*>(lParam);
         const std::wstring whole = text ? text : L"";
-        const std::size_t nFits = FittingPrefix(whole, kLogByteLimit, [](std::wstring_view t) { return Cp932Bytes(t); });
+        const std::size_t nFits =
+            FittingPrefix(whole, kLogByteLimit, [](std::wstring_view t) { return Cp932Bytes(t); });
         m_bCounted = false;
         if (nFits == whole.size())
             return WndProcDefault(msg, wParam, lParam);
@@ -316,9 +318,10 @@ LRESULT CZelkHLView::Insert(UINT msg, WPARAM wParam, LPARAM lParam, std::size_t 
     SendMessageW(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
     const std::size_t nChars = msg == EM_REPLACESEL ? wcslen(reinterpret_cast<const wchar_t*>(lParam))
                                : static_cast<wchar_t>(wParam) == L'\r' ? 2
-                                                                        : 1;
+                                                                       : 1;
     const LRESULT result = WndProcDefault(msg, wParam, lParam);
-    const LRESULT expected = lengthBefore - static_cast<LRESULT>(selEnd - selStart) + static_cast<LRESULT>(nChars);
+    const LRESULT expected =
+        lengthBefore - static_cast<LRESULT>(selEnd - selStart) + static_cast<LRESULT>(nChars);
     if (m_bCounted && GetWindowTextLengthW(m_hWnd) == expected && before >= selected)
         m_nBytes = before - selected + nBytes;
     else
@@ -337,7 +340,14 @@ void CZelkHLView::SetText(const std::wstring& text)
     m_writes.clear(); // overwritten anyway
     m_bCounted = false;
     QuietChange quiet(m_nQuiet);
+    // An opened log is shown as the file holds it: the capitals apply to typing, and a lower-case
+    // letter made upper case here would be saved changed.
+    const LONG_PTR style = GetWindowLongPtrW(m_hWnd, GWL_STYLE);
+    if (style & ES_UPPERCASE)
+        SetWindowLongPtrW(m_hWnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(ES_UPPERCASE));
     SetWindowTextW(m_hWnd, text.c_str());
+    if (style & ES_UPPERCASE)
+        SetWindowLongPtrW(m_hWnd, GWL_STYLE, style);
     SendMessageW(m_hWnd, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 

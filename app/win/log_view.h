@@ -1,8 +1,8 @@
 // The log view: a multi-line edit control filling the frame's client area, in "ＭＳ ゴシック", upper
 // case, holding at most 1,048,575 characters and, whatever fills it, at most 1,048,575 bytes of code page
 // 932 (the largest log that opens): typing past the limit beeps and adds nothing, a paste adds what fits,
-// and the program's own writes are cut where the limit is met. The program writes to it through these operations;
-// the ones that are not the operator's own changes leave the modified flag alone.
+// and the program's own writes are cut where the limit is met. The program writes to it through these
+// operations; the ones that are not the operator's own changes leave the modified flag alone.
 #pragma once
 
 #include "app/win/window_base.h"

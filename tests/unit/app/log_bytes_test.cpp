@@ -11,14 +11,12 @@ namespace
 
 // Double-byte codes of the stand-in code page, with the two codes that read as one character.
 const std::map<std::string, wchar_t> kPairs = {
-    {"\x88\x9F", L'\x4E9C'}, // 亜
-    {"\xED\x40", L'\x7E8A'}, // 纊, NEC-selected IBM extension
-    {"\xFA\x5C", L'\x7E8A'}, // 纊, IBM extension: the code written for it
-    {"\xEE\xEF", L'\x2170'}, // ⅰ
-    {"\xFA\x40", L'\x2170'},
-    {"\xFA\x54", L'\xFFE2'}, // ￢
-    {"\x81\xCA", L'\xFFE2'},
-    {"\x87\x90", L'\x2252'}, // ≒, NEC row 13
+    {"\x88\x9F", L'\x4E9C'},                          // 亜
+    {"\xED\x40", L'\x7E8A'},                          // 纊, NEC-selected IBM extension
+    {"\xFA\x5C", L'\x7E8A'},                          // 纊, IBM extension: the code written for it
+    {"\xEE\xEF", L'\x2170'},                          // ⅰ
+    {"\xFA\x40", L'\x2170'}, {"\xFA\x54", L'\xFFE2'}, // ￢
+    {"\x81\xCA", L'\xFFE2'}, {"\x87\x90", L'\x2252'}, // ≒, NEC row 13
     {"\x81\xE0", L'\x2252'},
 };
 
@@ -39,7 +37,8 @@ bool Decode(std::string_view bytes, std::wstring& text)
         }
         else
         {
-            const auto found = i + 1 < bytes.size() ? kPairs.find(std::string(bytes.substr(i, 2))) : kPairs.end();
+            const auto found =
+                i + 1 < bytes.size() ? kPairs.find(std::string(bytes.substr(i, 2))) : kPairs.end();
             if (found == kPairs.end())
                 return false;
             text += found->second;
@@ -88,7 +87,12 @@ const FileCase kFiles[] = {
      L"\x7E8A\x7E8A\x2170\x2170\xFFE2\xFFE2\x2252\x2252", 0},
     {"HalfWidthKana", "CQ \xB6\xC5\r\n", L"CQ \xFF76\xFF85\r\n", 0},
     {"Nul", std::string("DE JA1ABC\0 599", 14), L"DE JA1ABC\xFF65 599", 1},
-    {"LeadByteBeforeDel", "A\x81\x7F" "B", L"A\xFF65\x7F" "B", 1},
+    {"LeadByteBeforeDel",
+     "A\x81\x7F"
+     "B",
+     L"A\xFF65\x7F"
+     "B",
+     1},
     {"LeadByteBeforeLineFeed", "A\x81\nB", L"A\xFF65\nB", 1},
     {"LeadByteAtTheEnd", "73 TU\x81", L"73 TU\xFF65", 1},
     {"UnassignedPair", "X\x85\x40Y", L"X\xFF65\xFF65Y", 2},
@@ -150,7 +154,9 @@ TEST(LogBytes, AnEditOverAnOddByteIsReported)
     EXPECT_EQ("ABCD", log.BytesFor(L"ABCD", Encode, bLoses));
     EXPECT_TRUE(bLoses);
     // Text typed on one side of it keeps it.
-    EXPECT_EQ(std::string("ABx\0CD", 6), log.BytesFor(L"ABx\xFF65" L"CD", Encode, bLoses));
+    EXPECT_EQ(std::string("ABx\0CD", 6), log.BytesFor(L"ABx\xFF65"
+                                                      L"CD",
+                                                      Encode, bLoses));
     EXPECT_FALSE(bLoses);
     EXPECT_EQ(std::string("AB\0yCD", 6), log.BytesFor(L"AB\xFF65yCD", Encode, bLoses));
     EXPECT_FALSE(bLoses);

@@ -3,6 +3,7 @@
 #include "tests/win/program/program_test_support_win32.h"
 
 using namespace drive;
+using namespace std::string_literals;
 
 namespace
 {
@@ -354,6 +355,202 @@ TEST_F(Files, NewAsksAboutAChangedLogEvenWithCloseAnyway)
     ASSERT_TRUE(m_program.WaitNoDialog());
     EXPECT_TRUE(WaitFor([&] { return m_program.LogText().empty(); }, 3000));
     ASSERT_TRUE(CloseQuietly(m_program));
+}
+
+// --- Bytes kept through open and save ---
+
+struct BytesCase
+{
+    const char* name;
+    std::string bytes;
+    bool bOdd; // holds bytes the view cannot show
+};
+
+const BytesCase kByteFiles[] = {
+    // Codes that read as the same character as another code: ED40/FA5C, EEEF/FA40, FA54/81CA and the
+    // row 8790 with its twins in row 81.
+    {"TwoCodesForOneCharacter",
+     "CQ \xED\x40\xFA\x5C \xEE\xEF\xFA\x40 \xFA\x54\x81\xCA \x87\x90\x81\xE0\x87\x91\x81\xDF\x87\x92\x81\xE7"
+     "\x87\x95\x81\xE3\x87\x96\x81\xDB\x87\x97\x81\xDA\x87\x9A\x81\xE6\x87\x9B\x81\xBF\x87\x9C\x81\xBE\r\n",
+     false},
+    {"Nul", "DE JA1ABC\0 UR 599 TU 73 E E QRZ? CQ TEST DE JA1ABC K\r\n"s, true},
+    {"LeadByteBeforeDel", "UR 5NN \x81\x7F TU\r\n", true},
+    {"LeadByteBeforeLineFeed", "UR 5NN \x81\nTU\r\n", true},
+    {"LeadByteAtTheEnd", "73 TU \x81", true},
+    // Shown as the file holds it: the capitals are for typing.
+    {"LowerCase", "cq de ja1abc \xEE\xEF k\r\n", false},
+};
+
+class KeptBytes : public Files, public testing::WithParamInterface<BytesCase>
+{
+};
+
+TEST_P(KeptBytes, AFileOpenedAndSavedComesBackByteForByte)
+{
+    const BytesCase& c = GetParam();
+    Start();
+    const std::wstring path = InDir(L"odd.txt");
+    ASSERT_TRUE(WriteBytes(path, c.bytes));
+    const std::vector<std::wstring> messages = FileCommand(kCmdFileOpen, path);
+    if (c.bOdd)
+    {
+        // Told once, at the open, in Japanese, with the stand-in the view shows.
+        ASSERT_EQ(1u, messages.size());
+        EXPECT_EQ(0u, messages[0].find(L"ZelkHL: odd.txt には文字として表示できないバイト"))
+            << Utf8(messages[0]);
+        EXPECT_NE(std::wstring::npos, m_program.LogText().find(L'\xFF65'));
+    }
+    else
+    {
+        EXPECT_TRUE(messages.empty()) << Utf8(messages.empty() ? L"" : messages[0]);
+    }
+    m_program.SendCommand(kCmdFileSave);
+    EXPECT_EQ(c.bytes, FileText(path));
+    // A memory sent after it: the file grows by the memory, the bytes before stay.
+    m_program.SendCommand(kFnFirstButton + 2);
+    m_program.SendCommand(kCmdFileSave);
+    EXPECT_TRUE(m_program.Dialogs().empty());
+    EXPECT_EQ(c.bytes + "73 TU E E ", FileText(path));
+    ASSERT_TRUE(CloseQuietly(m_program));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KeptBytes, testing::ValuesIn(kByteFiles),
+                         [](const testing::TestParamInfo<BytesCase>& info) { return info.param.name; });
+
+TEST_F(Files, AnOddByteEditedAwayIsWrittenOnlyWhenTheOperatorSaysSo)
+{
+    Start();
+    const std::string original = "CQ\0DE JA1ABC\r\n"s;
+    const std::wstring path = InDir(L"zero-byte.txt");
+    ASSERT_TRUE(WriteBytes(path, original));
+    ASSERT_EQ(1u, FileCommand(kCmdFileOpen, path).size());
+    ASSERT_EQ(L"CQ\xFF65"
+              L"DE JA1ABC\r\n",
+              m_program.LogText());
+    // The stand-in replaced by a blank, as an operator would mend it.
+    const HWND log = m_program.LogView();
+    SendMessageW(log, EM_SETSEL, 2, 3);
+    SendMessageW(log, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L" "));
+    for (int answer : {IDNO, IDYES})
+    {
+        m_program.PostCommand(kCmdFileSave);
+        const HWND ask = m_program.WaitDialog(kMessageTitle);
+        ASSERT_NE(nullptr, ask);
+        EXPECT_EQ(L"表示できないバイトを「･」で表示している部分が変更されています。\n" + path +
+                      L" に保存すると、そのバイトは失われます。保存しますか?",
+                  Program::DialogMessage(ask));
+        Program::Answer(ask, answer);
+        ASSERT_TRUE(m_program.WaitNoDialog());
+        EXPECT_EQ(answer == IDNO ? original : std::string("CQ DE JA1ABC\r\n"), FileText(path));
+    }
+    ASSERT_TRUE(CloseQuietly(m_program)) << "saved";
+}
+
+// --- The byte limit ---
+
+TEST_F(Files, TheLogStaysWithinTheByteLimitAndWhatIsSavedOpensAgain)
+{
+    Start();
+    // Double-byte lines up to one byte below the limit.
+    std::string text;
+    const std::string line = std::string(30, ' ') + "\r\n";
+    std::string kanji;
+    for (int i = 0; i < 29; ++i)
+        kanji += "\x88\x9F"; // 亜
+    while (text.size() + 60 <= kLimit - 1)
+        text += kanji + "\r\n";
+    text += std::string(kLimit - 1 - text.size(), 'A');
+    ASSERT_EQ(kLimit - 1, text.size());
+    const std::wstring path = InDir(L"full.txt");
+    ASSERT_TRUE(WriteBytes(path, text));
+    ASSERT_TRUE(FileCommand(kCmdFileOpen, path).empty());
+    const HWND log = m_program.LogView();
+    const LRESULT chars = SendMessageW(log, WM_GETTEXTLENGTH, 0, 0);
+
+    // One byte of room: a double-byte character typed does not go in, a letter does.
+    SendMessageW(log, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
+    SendMessageW(log, WM_CHAR, 0x4E9C, 1);
+    EXPECT_EQ(chars, SendMessageW(log, WM_GETTEXTLENGTH, 0, 0));
+    SendMessageW(log, WM_CHAR, 'z', 1);
+    EXPECT_EQ(chars + 1, SendMessageW(log, WM_GETTEXTLENGTH, 0, 0));
+    // Full: nothing more from a paste, a replace sent by another program or a memory.
+    if (OpenClipboard(nullptr))
+    {
+        EmptyClipboard();
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 8 * sizeof(wchar_t));
+        wcscpy(static_cast<wchar_t*>(GlobalLock(h)), L"CQ TEST");
+        GlobalUnlock(h);
+        SetClipboardData(CF_UNICODETEXT, h);
+        CloseClipboard();
+    }
+    SendMessageW(log, WM_PASTE, 0, 0);
+    SendMessageW(log, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"DE"));
+    m_program.SendCommand(kFnFirstButton + 2);
+    EXPECT_EQ(chars + 1, SendMessageW(log, WM_GETTEXTLENGTH, 0, 0));
+    // A double-byte character typed over two letters replaces them.
+    SendMessageW(log, EM_SETSEL, chars - 1, chars + 1);
+    SendMessageW(log, WM_CHAR, 0x4E9C, 1);
+    EXPECT_EQ(chars, SendMessageW(log, WM_GETTEXTLENGTH, 0, 0));
+
+    m_program.SendCommand(kCmdFileSave);
+    const std::string saved = FileText(path);
+    EXPECT_EQ(kLimit, saved.size());
+    EXPECT_EQ(text.substr(0, kLimit - 2) + "\x88\x9F", saved);
+    // Opened again without complaint.
+    SetWindowTextW(log, L"");
+    EXPECT_TRUE(FileCommand(kCmdFileOpen, path).empty());
+    EXPECT_EQ(chars, SendMessageW(log, WM_GETTEXTLENGTH, 0, 0));
+    ASSERT_TRUE(CloseQuietly(m_program));
+}
+
+// --- Files beside the log and the settings ---
+
+TEST_F(Files, FilesNamedLikeTheOldTemporaryFilesSurviveSaves)
+{
+    const std::wstring mine[] = {InDir(L"qso.tx~"), InDir(L"ZelkL32.in~"), InDir(L"~ZL0000.tmp")};
+    for (const std::wstring& file : mine)
+        ASSERT_TRUE(WriteBytes(file, "the operator's own " + Utf8(file)));
+    Start();
+    const std::wstring path = InDir(L"qso.txt");
+    ASSERT_TRUE(WriteBytes(path, "OLD "));
+    ASSERT_TRUE(FileCommand(kCmdFileOpen, path).empty());
+    m_program.SendCommand(kFnFirstButton + 2);
+    m_program.SendCommand(kCmdFileSave);
+    EXPECT_EQ("OLD 73 TU E E ", FileText(path));
+    ASSERT_TRUE(CloseQuietly(m_program)); // settings, bars and recent files written
+    EXPECT_TRUE(IniHas(Ini(), "Window", "pos"));
+    for (const std::wstring& file : mine)
+        EXPECT_EQ("the operator's own " + Utf8(file), FileText(file));
+    // Nothing of the program's own is left behind.
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(InDir(L"~ZL*").c_str(), &found);
+    int n = 0;
+    if (h != INVALID_HANDLE_VALUE)
+    {
+        do
+            ++n;
+        while (FindNextFileW(h, &found));
+        FindClose(h);
+    }
+    EXPECT_EQ(1, n) << "only the operator's ~ZL0000.tmp";
+}
+
+TEST_F(Files, ALogNamedOutsideTheCodePageIsSavedAndOpenedButNotListed)
+{
+    Start();
+    m_program.SendCommand(kFnFirstButton + 2);
+    const std::wstring path = InDir(L"\xD55C\xAE00 log.txt"); // Hangul
+    const std::vector<std::wstring> saved = FileCommand(kCmdFileSaveAs, path);
+    EXPECT_TRUE(saved.empty()) << Utf8(saved.empty() ? L"" : saved[0]);
+    EXPECT_EQ("73 TU E E ", FileText(path));
+    m_program.SendCommand(kCmdFileNew);
+    const std::vector<std::wstring> opened = FileCommand(kCmdFileOpen, path);
+    EXPECT_TRUE(opened.empty()) << Utf8(opened.empty() ? L"" : opened[0]);
+    EXPECT_EQ(L"73 TU E E ", m_program.LogText());
+    ASSERT_TRUE(CloseQuietly(m_program));
+    // The list keeps no name it could not open again.
+    for (const char* key : {"File1", "File2", "File3", "File4"})
+        EXPECT_EQ(std::string::npos, IniText(Ini(), "Recent File List", key, "").find('?')) << key;
 }
 
 } // namespace
