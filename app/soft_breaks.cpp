@@ -23,8 +23,8 @@ std::vector<std::size_t> SoftBreakPlaces(std::wstring_view paragraph, int nColum
         {
             std::size_t at = afterBlank > lineStart ? afterBlank : i;
             // Not inside a surrogate pair nor right after "$".
-            while (at > lineStart + 1 && ((paragraph[at] >= 0xDC00 && paragraph[at] <= 0xDFFF) ||
-                                          paragraph[at - 1] == L'$'))
+            while (at > lineStart + 1 &&
+                   ((paragraph[at] >= 0xDC00 && paragraph[at] <= 0xDFFF) || paragraph[at - 1] == L'$'))
                 --at;
             places.push_back(at);
             lineStart = at;
@@ -76,7 +76,8 @@ std::wstring WithoutSoftBreaks(std::wstring_view text)
     std::wstring out;
     out.reserve(text.size());
     std::size_t from = 0;
-    for (std::size_t at = text.find(kSoftBreak); at != std::wstring_view::npos; at = text.find(kSoftBreak, from))
+    for (std::size_t at = text.find(kSoftBreak); at != std::wstring_view::npos;
+         at = text.find(kSoftBreak, from))
     {
         out.append(text.substr(from, at - from));
         from = at + kSoftBreak.size();
@@ -88,7 +89,8 @@ std::wstring WithoutSoftBreaks(std::wstring_view text)
 std::size_t CountSoftBreaks(std::wstring_view text)
 {
     std::size_t n = 0;
-    for (std::size_t at = text.find(kSoftBreak); at != std::wstring_view::npos; at = text.find(kSoftBreak, at + 3))
+    for (std::size_t at = text.find(kSoftBreak); at != std::wstring_view::npos;
+         at = text.find(kSoftBreak, at + 3))
         ++n;
     return n;
 }

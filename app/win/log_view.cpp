@@ -2,12 +2,14 @@
 
 #include "app/log_bytes.h"
 #include "app/shell_rules.h"
+#include "app/soft_breaks.h"
 #include "app/win/text_win32.h"
 
 #include <imm.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,13 @@ std::size_t Cp932Bytes(const wchar_t* text, std::size_t n)
 std::size_t Cp932Bytes(std::wstring_view text)
 {
     return Cp932Bytes(text.data(), text.size());
+}
+
+// Wine's edit control lays out a long paragraph far too slowly (see soft_breaks.h); Windows' does not.
+bool RunsUnderWine()
+{
+    const HMODULE hNtdll = GetModuleHandleW(L"ntdll.dll");
+    return hNtdll && GetProcAddress(hNtdll, "wine_get_version");
 }
 
 void FindAll(std::wstring_view text, const std::wstring& tag, std::vector<size_t>& places)
@@ -78,7 +87,9 @@ bool CZelkHLView::Create(HWND hFrame, int nId)
     if (!hWnd)
         return false;
     Attach(hWnd);
-    SendMessageW(hWnd, EM_SETLIMITTEXT, static_cast<WPARAM>(kLogTextLimit), 0);
+    m_bWine = RunsUnderWine();
+    // Under Wine the control also holds the soft breaks; the log's own limit is kept in bytes (WndProc).
+    SendMessageW(hWnd, EM_SETLIMITTEXT, static_cast<WPARAM>(m_bWine ? 2 * kLogTextLimit : kLogTextLimit), 0);
 
     m_hFont = CreateLogFont(15);
     if (!m_hFont)
@@ -148,6 +159,11 @@ LRESULT CZelkHLView::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
             PasteFitting();
             return 0;
         }
+        if (m_bSoftBreaks && (ch == 0x03 || ch == 0x18)) // Ctrl+C, Ctrl+X
+        {
+            SendMessageW(m_hWnd, ch == 0x03 ? WM_COPY : WM_CUT, 0, 0);
+            return 0;
+        }
         if (ch < 0x20 && ch != L'\r' && ch != L'\t')
             break; // Backspace and the control's other keys
         const std::size_t nBytes = ch == L'\r' ? 2 : Cp932Bytes(&ch, 1);
@@ -181,17 +197,35 @@ LRESULT CZelkHLView::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return Insert(msg, wParam, reinterpret_cast<LPARAM>(fitting.c_str()), Cp932Bytes(fitting));
     }
     case WM_SETTEXT:
-    {
-        const wchar_t* text = reinterpret_cast<const wchar_t*>(lParam);
-        const std::wstring whole = text ? text : L"";
-        const std::size_t nFits =
-            FittingPrefix(whole, kLogByteLimit, [](std::wstring_view t) { return Cp932Bytes(t); });
         m_bCounted = false;
-        if (nFits == whole.size())
-            return WndProcDefault(msg, wParam, lParam);
-        const std::wstring fitting = whole.substr(0, nFits);
-        return WndProcDefault(msg, wParam, reinterpret_cast<LPARAM>(fitting.c_str()));
-    }
+        return SetWholeText(lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"", wParam);
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+        if (m_bSoftBreaks)
+        {
+            const std::wstring text = WithoutSoftBreaks(RawText());
+            if (msg == WM_GETTEXTLENGTH)
+                return static_cast<LRESULT>(text.size());
+            wchar_t* to = reinterpret_cast<wchar_t*>(lParam);
+            if (!to || wParam == 0)
+                return 0;
+            const std::size_t n = std::min(text.size(), static_cast<std::size_t>(wParam) - 1);
+            std::copy_n(text.data(), n, to);
+            to[n] = L'\0';
+            return static_cast<LRESULT>(n);
+        }
+        break;
+    case WM_COPY:
+    case WM_CUT:
+        if (m_bSoftBreaks)
+        {
+            CopySelection();
+            if (msg == WM_CUT && !(GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ES_READONLY))
+                SendMessageW(m_hWnd, WM_CLEAR, 0, 0);
+            return 0;
+        }
+        m_bCounted = false;
+        break;
     case WM_IME_COMPOSITION:
         // A composed text too long for the room left goes in as far as it fits.
         if (lParam & GCS_RESULTSTR)
@@ -212,7 +246,6 @@ LRESULT CZelkHLView::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
             }
         }
         break;
-    case WM_CUT:
     case WM_CLEAR:
     case WM_UNDO:
     case EM_UNDO:
@@ -228,20 +261,39 @@ LRESULT CZelkHLView::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+std::wstring CZelkHLView::RawText()
+{
+    std::wstring text;
+    ReadRaw([&](std::wstring_view raw) { text.assign(raw); });
+    return text;
+}
+
+void CZelkHLView::ReadRaw(const std::function<void(std::wstring_view)>& read)
+{
+    // The control's own text, soft breaks and all, read in its buffer without a copy where it lends it.
+    const std::size_t length = static_cast<std::size_t>(WndProcDefault(WM_GETTEXTLENGTH, 0, 0));
+    HLOCAL hText = reinterpret_cast<HLOCAL>(WndProcDefault(EM_GETHANDLE, 0, 0));
+    const wchar_t* pText = hText ? static_cast<const wchar_t*>(LocalLock(hText)) : nullptr;
+    if (pText)
+    {
+        read(std::wstring_view(pText, length));
+        LocalUnlock(hText);
+        return;
+    }
+    std::wstring text(length + 1, L'\0');
+    const LRESULT got = WndProcDefault(WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    read(text);
+}
+
 std::size_t CZelkHLView::TextBytes()
 {
     if (!m_bCounted)
     {
-        const std::size_t length = static_cast<std::size_t>(GetWindowTextLengthW(m_hWnd));
-        HLOCAL hText = reinterpret_cast<HLOCAL>(SendMessageW(m_hWnd, EM_GETHANDLE, 0, 0));
-        const wchar_t* pText = hText ? static_cast<const wchar_t*>(LocalLock(hText)) : nullptr;
-        if (pText)
-        {
-            m_nBytes = Cp932Bytes(pText, length);
-            LocalUnlock(hText);
-        }
-        else
-            m_nBytes = Cp932Bytes(GetWindowTextWide(m_hWnd));
+        ReadRaw(
+            [&](std::wstring_view text) {
+                m_nBytes = Cp932Bytes(text) - (m_bSoftBreaks ? kSoftBreak.size() * CountSoftBreaks(text) : 0);
+            });
         m_bCounted = true;
     }
     return m_nBytes;
@@ -250,22 +302,18 @@ std::size_t CZelkHLView::TextBytes()
 std::size_t CZelkHLView::SelectionBytes()
 {
     DWORD selStart = 0, selEnd = 0;
-    SendMessageW(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    WndProcDefault(EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
     if (selEnd <= selStart)
         return 0;
-    const std::size_t length = static_cast<std::size_t>(GetWindowTextLengthW(m_hWnd));
-    if (selEnd > length)
-        selEnd = static_cast<DWORD>(length);
-    HLOCAL hText = reinterpret_cast<HLOCAL>(SendMessageW(m_hWnd, EM_GETHANDLE, 0, 0));
-    const wchar_t* pText = hText ? static_cast<const wchar_t*>(LocalLock(hText)) : nullptr;
     std::size_t bytes = 0;
-    if (pText)
-    {
-        bytes = Cp932Bytes(pText + selStart, selEnd - selStart);
-        LocalUnlock(hText);
-    }
-    else
-        bytes = Cp932Bytes(std::wstring_view(GetWindowTextWide(m_hWnd)).substr(selStart, selEnd - selStart));
+    ReadRaw(
+        [&](std::wstring_view text)
+        {
+            const std::wstring_view selected =
+                text.substr(std::min<std::size_t>(selStart, text.size()), selEnd - selStart);
+            bytes =
+                Cp932Bytes(selected) - (m_bSoftBreaks ? kSoftBreak.size() * CountSoftBreaks(selected) : 0);
+        });
     return bytes;
 }
 
@@ -313,7 +361,7 @@ LRESULT CZelkHLView::Insert(UINT msg, WPARAM wParam, LPARAM lParam, std::size_t 
     // changed), the count moves by what went in and what the selection held; otherwise it is counted anew.
     const std::size_t before = TextBytes();
     const std::size_t selected = SelectionBytes();
-    const LRESULT lengthBefore = GetWindowTextLengthW(m_hWnd);
+    const LRESULT lengthBefore = WndProcDefault(WM_GETTEXTLENGTH, 0, 0);
     DWORD selStart = 0, selEnd = 0;
     SendMessageW(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
     const std::size_t nChars = msg == EM_REPLACESEL ? wcslen(reinterpret_cast<const wchar_t*>(lParam))
@@ -322,10 +370,11 @@ LRESULT CZelkHLView::Insert(UINT msg, WPARAM wParam, LPARAM lParam, std::size_t 
     const LRESULT result = WndProcDefault(msg, wParam, lParam);
     const LRESULT expected =
         lengthBefore - static_cast<LRESULT>(selEnd - selStart) + static_cast<LRESULT>(nChars);
-    if (m_bCounted && GetWindowTextLengthW(m_hWnd) == expected && before >= selected)
+    if (m_bCounted && WndProcDefault(WM_GETTEXTLENGTH, 0, 0) == expected && before >= selected)
         m_nBytes = before - selected + nBytes;
     else
         m_bCounted = false;
+    BreakTail();
     return result;
 }
 
@@ -345,7 +394,7 @@ void CZelkHLView::SetText(const std::wstring& text)
     const LONG_PTR style = GetWindowLongPtrW(m_hWnd, GWL_STYLE);
     if (style & ES_UPPERCASE)
         SetWindowLongPtrW(m_hWnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(ES_UPPERCASE));
-    SetWindowTextW(m_hWnd, text.c_str());
+    SendMessageW(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     if (style & ES_UPPERCASE)
         SetWindowLongPtrW(m_hWnd, GWL_STYLE, style);
     SendMessageW(m_hWnd, EM_EMPTYUNDOBUFFER, 0, 0);
@@ -364,7 +413,8 @@ void CZelkHLView::ReplaceAll(const std::wstring& tag, const std::wstring& value)
 
 void CZelkHLView::DoAppend(const std::wstring& text)
 {
-    SendMessageW(m_hWnd, EM_SETSEL, static_cast<WPARAM>(kLogTextLimit), static_cast<LPARAM>(kLogTextLimit));
+    const WPARAM end = static_cast<WPARAM>(WndProcDefault(WM_GETTEXTLENGTH, 0, 0));
+    SendMessageW(m_hWnd, EM_SETSEL, end, static_cast<LPARAM>(end));
     SendMessageW(m_hWnd, EM_SCROLLCARET, 0, 0);
     SendMessageW(m_hWnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
@@ -372,8 +422,8 @@ void CZelkHLView::DoAppend(const std::wstring& text)
 void CZelkHLView::MoveCaretToEnd()
 {
     Flush();
-    // The empty selection at the text limit lands at the end of whatever the text holds.
-    SendMessageW(m_hWnd, EM_SETSEL, static_cast<WPARAM>(kLogTextLimit), static_cast<LPARAM>(kLogTextLimit));
+    const WPARAM end = static_cast<WPARAM>(WndProcDefault(WM_GETTEXTLENGTH, 0, 0));
+    SendMessageW(m_hWnd, EM_SETSEL, end, static_cast<LPARAM>(end));
     SendMessageW(m_hWnd, EM_SCROLLCARET, 0, 0);
 }
 
@@ -382,8 +432,8 @@ void CZelkHLView::DoReplaceAll(const std::wstring& tag, const std::wstring& valu
     // The places are found in the control's own buffer, without copying a long log; each is then
     // replaced in the control from the last one back, so the places before it stay where they were.
     std::vector<size_t> places;
-    const size_t length = static_cast<size_t>(GetWindowTextLengthW(m_hWnd));
-    HLOCAL hText = reinterpret_cast<HLOCAL>(SendMessageW(m_hWnd, EM_GETHANDLE, 0, 0));
+    const size_t length = static_cast<size_t>(WndProcDefault(WM_GETTEXTLENGTH, 0, 0));
+    HLOCAL hText = reinterpret_cast<HLOCAL>(WndProcDefault(EM_GETHANDLE, 0, 0));
     const wchar_t* pText = hText ? static_cast<const wchar_t*>(LocalLock(hText)) : nullptr;
     if (pText)
     {
@@ -392,7 +442,7 @@ void CZelkHLView::DoReplaceAll(const std::wstring& tag, const std::wstring& valu
     }
     else
     {
-        const std::wstring text = GetText();
+        const std::wstring text = RawText();
         FindAll(text, tag, places);
     }
     if (places.empty())
@@ -422,4 +472,105 @@ void CZelkHLView::DoReplaceAll(const std::wstring& tag, const std::wstring& valu
     SendMessageW(m_hWnd, EM_LINESCROLL, 0, static_cast<LPARAM>(firstLine - nowFirst));
     SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+LRESULT CZelkHLView::SetWholeText(const wchar_t* text, WPARAM wParam)
+{
+    // Held within the byte limit; under Wine cut into lines by soft breaks, unless the text has CR CR
+    // LF of its own, which must come back as it is.
+    const std::wstring_view whole(text);
+    const std::size_t nFits =
+        FittingPrefix(whole, kLogByteLimit, [](std::wstring_view t) { return Cp932Bytes(t); });
+    const std::wstring_view fitting = whole.substr(0, nFits);
+    m_bSoftBreaks = m_bWine && fitting.find(kSoftBreak) == std::wstring_view::npos;
+    m_bCounted = false;
+    if (!m_bSoftBreaks)
+    {
+        if (nFits == whole.size())
+            return WndProcDefault(WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(text));
+        const std::wstring cut(fitting);
+        return WndProcDefault(WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(cut.c_str()));
+    }
+    const std::wstring broken = WithSoftBreaks(fitting, Columns());
+    return WndProcDefault(WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(broken.c_str()));
+}
+
+int CZelkHLView::Columns()
+{
+    // The half-width characters a line of the view holds; the font is fixed-pitch.
+    RECT rc = {};
+    SendMessageW(m_hWnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rc));
+    int nWidth = 7;
+    if (HDC hdc = GetDC(m_hWnd))
+    {
+        const HGDIOBJ old = SelectObject(hdc, m_hFont ? m_hFont : GetStockObject(DEFAULT_GUI_FONT));
+        TEXTMETRICW tm = {};
+        if (GetTextMetricsW(hdc, &tm) && tm.tmAveCharWidth > 0)
+            nWidth = tm.tmAveCharWidth;
+        SelectObject(hdc, old);
+        ReleaseDC(m_hWnd, hdc);
+    }
+    const int nColumns = (rc.right - rc.left) / nWidth - 1;
+    return nColumns >= 20 ? nColumns : 80; // not laid out yet: a common width
+}
+
+void CZelkHLView::BreakTail()
+{
+    // The last line grown past the width by text added at the end gets its soft breaks; a change
+    // elsewhere is left to the control's own wrapping.
+    if (!m_bSoftBreaks)
+        return;
+    DWORD selStart = 0, selEnd = 0;
+    WndProcDefault(EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    const std::size_t length = static_cast<std::size_t>(WndProcDefault(WM_GETTEXTLENGTH, 0, 0));
+    if (selEnd != length)
+        return;
+    std::size_t from = 0;
+    std::vector<std::size_t> places;
+    ReadRaw(
+        [&](std::wstring_view text)
+        {
+            const std::size_t nl = text.rfind(L'\n');
+            from = nl == std::wstring_view::npos ? 0 : nl + 1;
+            places = SoftBreakPlaces(text.substr(from), Columns());
+        });
+    if (places.empty())
+        return;
+    QuietChange quiet(m_nQuiet);
+    for (auto it = places.rbegin(); it != places.rend(); ++it)
+    {
+        const WPARAM at = static_cast<WPARAM>(from + *it);
+        WndProcDefault(EM_SETSEL, at, static_cast<LPARAM>(at));
+        WndProcDefault(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(kSoftBreak.data()));
+    }
+    const WPARAM end = static_cast<WPARAM>(length + places.size() * kSoftBreak.size());
+    WndProcDefault(EM_SETSEL, selStart == selEnd ? end : selStart, static_cast<LPARAM>(end));
+    WndProcDefault(EM_SCROLLCARET, 0, 0);
+}
+
+void CZelkHLView::CopySelection()
+{
+    DWORD selStart = 0, selEnd = 0;
+    WndProcDefault(EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    if (selEnd <= selStart)
+        return;
+    const std::wstring text = RawText();
+    const std::wstring selected = WithoutSoftBreaks(
+        std::wstring_view(text).substr(std::min<std::size_t>(selStart, text.size()), selEnd - selStart));
+    if (!OpenClipboard(m_hWnd))
+        return;
+    EmptyClipboard();
+    if (HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (selected.size() + 1) * sizeof(wchar_t)))
+    {
+        if (wchar_t* p = static_cast<wchar_t*>(GlobalLock(h)))
+        {
+            std::copy_n(selected.c_str(), selected.size() + 1, p);
+            GlobalUnlock(h);
+            if (!SetClipboardData(CF_UNICODETEXT, h))
+                GlobalFree(h);
+        }
+        else
+            GlobalFree(h);
+    }
+    CloseClipboard();
 }

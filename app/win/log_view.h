@@ -7,7 +7,9 @@
 
 #include "app/win/window_base.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The log's font, "ＭＳ ゴシック" with Shift-JIS characters, nHeight pixels high (the view uses 15).
@@ -62,6 +64,17 @@ private:
     std::wstring Fit(const std::wstring& text, bool bTyped);
     // The clipboard's text inserted as far as it fits, as a paste the operator can undo.
     void PasteFitting();
+    // The control's text with its soft breaks (under Wine).
+    std::wstring RawText();
+    void ReadRaw(const std::function<void(std::wstring_view)>& read);
+    // The whole text replaced, held within the byte limit, with soft breaks under Wine.
+    LRESULT SetWholeText(const wchar_t* text, WPARAM wParam);
+    // Half-width characters a line holds at the view's width.
+    int Columns();
+    // Soft breaks for the last line when text added at the end made it longer than the width.
+    void BreakTail();
+    // The selection to the clipboard without soft breaks.
+    void CopySelection();
     // Runs the control on an insertion of the given bytes over the selection; the count follows it.
     LRESULT Insert(UINT msg, WPARAM wParam, LPARAM lParam, std::size_t nBytes);
     void DoAppend(const std::wstring& text);
@@ -73,4 +86,6 @@ private:
     bool m_bFlushPosted = false;
     std::size_t m_nBytes = 0;
     bool m_bCounted = false;
+    bool m_bWine = false;       // runs under Wine: long paragraphs are cut by soft breaks
+    bool m_bSoftBreaks = false; // the control holds soft breaks (none of the text's own)
 };

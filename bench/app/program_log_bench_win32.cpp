@@ -30,8 +30,9 @@ double NowMs()
 // One paragraph of about n bytes: QSOs as the memories key them, in half-width or double-byte text.
 std::string Paragraph(std::size_t n, bool bDoubleByte)
 {
-    const std::string qso = bDoubleByte ? "\x83\x52\x81\x5B\x83\x8B\x83\x54\x83\x43\x83\x93\x8C\xF0\x90\x4D\x81\x40"
-                                        : "CQ DE NOCALL/1 PSE K JA1ABC UR 599 TU 73 E E ";
+    const std::string qso = bDoubleByte
+                                ? "\x83\x52\x81\x5B\x83\x8B\x83\x54\x83\x43\x83\x93\x8C\xF0\x90\x4D\x81\x40"
+                                : "CQ DE NOCALL/1 PSE K JA1ABC UR 599 TU 73 E E ";
     std::string text;
     while (text.size() + qso.size() <= n)
         text += qso;
@@ -97,27 +98,40 @@ void Run(const wchar_t* name, std::size_t nBytes, bool bDoubleByte, bool bResize
     const double openMs = NowMs() - t0;
     if (length <= 0)
     {
-        std::printf("Open of a one-paragraph log of %zu bytes (%s): not finished after %.0f s; the program was "
-                    "ended (target: under 3 s for 1 MB)\n",
-                    text.size(), bDoubleByte ? "double-byte" : "half-width", openMs / 1000.0);
+        std::printf(
+            "Open of a one-paragraph log of %zu bytes (%s): not finished after %.0f s; the program was "
+            "ended (target: under 3 s for 1 MB)\n",
+            text.size(), bDoubleByte ? "double-byte" : "half-width", openMs / 1000.0);
         program.Kill();
         return;
     }
-    std::printf("Open of a one-paragraph log of %zu bytes (%s, %ld characters): %.0f ms (target: under 3 s for "
-                "1 MB)\n",
-                text.size(), bDoubleByte ? "double-byte" : "half-width", length, openMs);
+    std::printf(
+        "Open of a one-paragraph log of %zu bytes (%s, %ld characters): %.0f ms (target: under 3 s for "
+        "1 MB)\n",
+        text.size(), bDoubleByte ? "double-byte" : "half-width", length, openMs);
 
     // A memory appended at the end: the press, then the view's write (applied at the next message).
+    // The first write after the open also pays for the control's first full repaint; the figures
+    // show each.
     double longest = 0;
-    for (int i = 0; i < 5; ++i)
+    std::string each;
+    for (int i = 0; i < 6; ++i)
     {
         const double a = NowMs();
         program.SendCommand(kFnFirstButton + 2);
         LogLength(program, 60000);
         const double ms = NowMs() - a;
-        longest = ms > longest ? ms : longest;
+        if (i > 0)
+            longest = ms > longest ? ms : longest;
+        char one[32];
+        std::snprintf(one, sizeof one, "%s%.1f", i ? ", " : "", ms);
+        each += one;
+        Sleep(100);
     }
-    std::printf("  memory appended at its end: longest %.1f ms of 5 (target: under 10 ms)\n", longest);
+    std::printf(
+        "  memory appended at its end: longest %.1f ms after the first (each: %s ms; target: under 10 "
+        "ms)\n",
+        longest, each.c_str());
 
     if (bResize)
     {
@@ -133,7 +147,8 @@ void Run(const wchar_t* name, std::size_t nBytes, bool bDoubleByte, bool bResize
             worst = ms > worst ? ms : worst;
             r = WindowRect(program.Main());
         }
-        std::printf("  resize by 8 pixels: window thread held up to %.0f ms of 4 (target: under 100 ms)\n", worst);
+        std::printf("  resize by 8 pixels: window thread held up to %.0f ms of 4 (target: under 100 ms)\n",
+                    worst);
     }
     program.Kill();
 }

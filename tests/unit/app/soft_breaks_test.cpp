@@ -55,7 +55,8 @@ TEST(SoftBreaks, ALongParagraphHasNoLineWiderThanTheWidth)
     for (;;)
     {
         const std::size_t at = broken.find(kSoftBreak, from);
-        const std::wstring_view line = std::wstring_view(broken).substr(from, at == std::wstring::npos ? std::wstring::npos : at - from);
+        const std::wstring_view line =
+            std::wstring_view(broken).substr(from, at == std::wstring::npos ? std::wstring::npos : at - from);
         int columns = 0;
         for (wchar_t c : line)
             columns += ColumnsOf(c);
