@@ -199,6 +199,11 @@ LRESULT CZelkHLView::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
         m_bCounted = false;
         return SetWholeText(lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"", wParam);
+    case EM_GETLIMITTEXT:
+        // The log's own limit: the control's under Wine also leaves room for the soft breaks.
+        if (m_bWine)
+            return static_cast<LRESULT>(kLogTextLimit);
+        break;
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
         if (m_bSoftBreaks)

@@ -9,6 +9,7 @@ namespace
 {
 
 constexpr std::size_t kLimit = 1048575;
+constexpr int kCmdEditCopy = 57634;
 
 // A text file of exactly n bytes: lines of digits ended by CR LF.
 std::string TextOfSize(std::size_t n)
@@ -441,7 +442,10 @@ TEST_F(Files, AnOddByteEditedAwayIsWrittenOnlyWhenTheOperatorSaysSo)
                   Program::DialogMessage(ask));
         Program::Answer(ask, answer);
         ASSERT_TRUE(m_program.WaitNoDialog());
-        EXPECT_EQ(answer == IDNO ? original : std::string("CQ DE JA1ABC\r\n"), FileText(path));
+        // The save follows the answer: waited for when it is Yes.
+        const std::string expected = answer == IDNO ? original : "CQ DE JA1ABC\r\n"s;
+        WaitFor([&] { return FileText(path) == expected; }, 5000);
+        EXPECT_EQ(expected, FileText(path));
     }
     ASSERT_TRUE(CloseQuietly(m_program)) << "saved";
 }
@@ -551,6 +555,58 @@ TEST_F(Files, ALogNamedOutsideTheCodePageIsSavedAndOpenedButNotListed)
     // The list keeps no name it could not open again.
     for (const char* key : {"File1", "File2", "File3", "File4"})
         EXPECT_EQ(std::string::npos, IniText(Ini(), "Recent File List", key, "").find('?')) << key;
+}
+
+// --- Long paragraphs ---
+
+// A long log without line breaks, as the program writes it, and a file whose own CR CR LF (the edit
+// control's soft line break) must come back as they were: what is read from the view, copied from it and
+// saved is the log's text, whatever lines the view shows it in.
+TEST_F(Files, ALongParagraphIsReadCopiedAndSavedAsItIs)
+{
+    Start();
+    std::string paragraph;
+    for (int i = 0; paragraph.size() < 60000; ++i)
+        paragraph += "CQ DE JA1ABC JA1ABC K " + std::to_string(i) + " \x83\x65\x83\x58\x83\x67 ";
+    for (const std::string& original : {paragraph, "AB\r\r\nCD " + paragraph.substr(0, 3000) + "\r\r\n"})
+    {
+        const std::wstring path = InDir(L"long.txt");
+        ASSERT_TRUE(WriteBytes(path, original));
+        ASSERT_TRUE(FileCommand(kCmdFileOpen, path).empty());
+        const HWND log = m_program.LogView();
+        EXPECT_EQ(original, Cp932(m_program.LogText()));
+        EXPECT_EQ(static_cast<LRESULT>(m_program.LogText().size()),
+                  SendMessageW(log, WM_GETTEXTLENGTH, 0, 0));
+        // A copy of the start of the view: the start of the log's text, nothing of the view's lines.
+        SendMessageW(log, EM_SETSEL, 0, 3000);
+        m_program.SendCommand(kCmdEditCopy);
+        std::wstring copied;
+        if (OpenClipboard(nullptr))
+        {
+            if (HANDLE h = GetClipboardData(CF_UNICODETEXT))
+            {
+                copied = static_cast<const wchar_t*>(GlobalLock(h));
+                GlobalUnlock(h);
+            }
+            CloseClipboard();
+        }
+        EXPECT_GT(copied.size(), 2000u);
+        EXPECT_EQ(0u, m_program.LogText().find(copied)) << "the copy is the log's text";
+        // Saved unchanged, then with a memory sent at the end.
+        m_program.SendCommand(kCmdFileSave);
+        EXPECT_EQ(original, FileText(path));
+        SendMessageW(log, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
+        for (int i = 0; i < 40; ++i)
+            m_program.SendCommand(kFnFirstButton + 2);
+        m_program.SendCommand(kCmdFileSave);
+        std::string sent;
+        for (int i = 0; i < 40; ++i)
+            sent += "73 TU E E ";
+        EXPECT_EQ(original + sent, FileText(path));
+        EXPECT_EQ(original + sent, Cp932(m_program.LogText()));
+    }
+    Shot(L"long-paragraph");
+    ASSERT_TRUE(CloseQuietly(m_program));
 }
 
 } // namespace
