@@ -206,23 +206,42 @@ LRESULT CZelkHLView::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
-        if (m_bSoftBreaks)
+        if (m_bSoftBreaks && m_nSoftBreaks > 0)
         {
-            const std::wstring text = WithoutSoftBreaks(RawText());
-            if (msg == WM_GETTEXTLENGTH)
-                return static_cast<LRESULT>(text.size());
-            wchar_t* to = reinterpret_cast<wchar_t*>(lParam);
-            if (!to || wParam == 0)
-                return 0;
-            const std::size_t n = std::min(text.size(), static_cast<std::size_t>(wParam) - 1);
-            std::copy_n(text.data(), n, to);
-            to[n] = L'\0';
-            return static_cast<LRESULT>(n);
+            LRESULT result = 0;
+            ReadRaw(
+                [&](std::wstring_view raw)
+                {
+                    if (msg == WM_GETTEXTLENGTH)
+                    {
+                        result = static_cast<LRESULT>(raw.size() - kSoftBreak.size() * CountSoftBreaks(raw));
+                        return;
+                    }
+                    wchar_t* to = reinterpret_cast<wchar_t*>(lParam);
+                    if (!to || wParam == 0)
+                        return;
+                    // Copied straight from the control's buffer, the soft breaks left out.
+                    const std::size_t room = static_cast<std::size_t>(wParam) - 1;
+                    std::size_t n = 0, from = 0;
+                    while (n < room && from < raw.size())
+                    {
+                        std::size_t at = raw.find(kSoftBreak, from);
+                        if (at == std::wstring_view::npos)
+                            at = raw.size();
+                        const std::size_t take = std::min(at - from, room - n);
+                        std::copy_n(raw.data() + from, take, to + n);
+                        n += take;
+                        from = at + kSoftBreak.size();
+                    }
+                    to[n] = L'\0';
+                    result = static_cast<LRESULT>(n);
+                });
+            return result;
         }
         break;
     case WM_COPY:
     case WM_CUT:
-        if (m_bSoftBreaks)
+        if (m_bSoftBreaks && m_nSoftBreaks > 0)
         {
             CopySelection();
             if (msg == WM_CUT && !(GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ES_READONLY))
@@ -296,8 +315,11 @@ std::size_t CZelkHLView::TextBytes()
     if (!m_bCounted)
     {
         ReadRaw(
-            [&](std::wstring_view text) {
-                m_nBytes = Cp932Bytes(text) - (m_bSoftBreaks ? kSoftBreak.size() * CountSoftBreaks(text) : 0);
+            [&](std::wstring_view text)
+            {
+                m_nBytes =
+                    Cp932Bytes(text) -
+                    (m_bSoftBreaks && m_nSoftBreaks > 0 ? kSoftBreak.size() * CountSoftBreaks(text) : 0);
             });
         m_bCounted = true;
     }
@@ -488,6 +510,7 @@ LRESULT CZelkHLView::SetWholeText(const wchar_t* text, WPARAM wParam)
         FittingPrefix(whole, kLogByteLimit, [](std::wstring_view t) { return Cp932Bytes(t); });
     const std::wstring_view fitting = whole.substr(0, nFits);
     m_bSoftBreaks = m_bWine && fitting.find(kSoftBreak) == std::wstring_view::npos;
+    m_nSoftBreaks = 0;
     m_bCounted = false;
     if (!m_bSoftBreaks)
     {
@@ -497,6 +520,7 @@ LRESULT CZelkHLView::SetWholeText(const wchar_t* text, WPARAM wParam)
         return WndProcDefault(WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(cut.c_str()));
     }
     const std::wstring broken = WithSoftBreaks(fitting, Columns());
+    m_nSoftBreaks = (broken.size() - fitting.size()) / kSoftBreak.size();
     return WndProcDefault(WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(broken.c_str()));
 }
 
@@ -542,6 +566,7 @@ void CZelkHLView::BreakTail()
     if (places.empty())
         return;
     QuietChange quiet(m_nQuiet);
+    m_nSoftBreaks += places.size();
     for (auto it = places.rbegin(); it != places.rend(); ++it)
     {
         const WPARAM at = static_cast<WPARAM>(from + *it);

@@ -86,6 +86,7 @@ private:
     bool m_bFlushPosted = false;
     std::size_t m_nBytes = 0;
     bool m_bCounted = false;
-    bool m_bWine = false;       // runs under Wine: long paragraphs are cut by soft breaks
-    bool m_bSoftBreaks = false; // the control holds soft breaks (none of the text's own)
+    bool m_bWine = false;          // runs under Wine: long paragraphs are cut by soft breaks
+    bool m_bSoftBreaks = false;    // the control holds soft breaks (none of the text's own)
+    std::size_t m_nSoftBreaks = 0; // how many were put in (some may have been deleted since)
 };
