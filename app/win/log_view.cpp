@@ -180,6 +180,13 @@ LRESULT CZelkHLView::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
             PasteFitting();
             return 0;
         }
+        if (m_bSoftBreaks && m_nSoftBreaks > 0 &&
+            ((wParam == VK_INSERT && GetKeyState(VK_CONTROL) < 0) ||
+             (wParam == VK_DELETE && GetKeyState(VK_SHIFT) < 0)))
+        {
+            SendMessageW(m_hWnd, wParam == VK_INSERT ? WM_COPY : WM_CUT, 0, 0);
+            return 0;
+        }
         break;
     case WM_PASTE:
         PasteFitting();
@@ -476,6 +483,8 @@ void CZelkHLView::DoReplaceAll(const std::wstring& tag, const std::wstring& valu
         return;
 
     QuietChange quiet(m_nQuiet);
+    // The places and the caret are counted in the text as it stands: no soft break goes in meanwhile.
+    m_bHoldBreaks = true;
     DWORD selStart = 0, selEnd = 0;
     SendMessageW(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
     const LRESULT firstLine = SendMessageW(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
@@ -497,6 +506,8 @@ void CZelkHLView::DoReplaceAll(const std::wstring& tag, const std::wstring& valu
                  static_cast<LPARAM>(static_cast<long>(selEnd) + selEndShift));
     const LRESULT nowFirst = SendMessageW(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
     SendMessageW(m_hWnd, EM_LINESCROLL, 0, static_cast<LPARAM>(firstLine - nowFirst));
+    m_bHoldBreaks = false;
+    BreakTail(); // a value written at the end, the caret after it
     SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(m_hWnd, nullptr, TRUE);
 }
@@ -547,7 +558,7 @@ void CZelkHLView::BreakTail()
 {
     // The last line grown past the width by text added at the end gets its soft breaks; a change
     // elsewhere is left to the control's own wrapping.
-    if (!m_bSoftBreaks)
+    if (!m_bSoftBreaks || m_bHoldBreaks)
         return;
     DWORD selStart = 0, selEnd = 0;
     WndProcDefault(EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));

@@ -89,4 +89,5 @@ private:
     bool m_bWine = false;          // runs under Wine: long paragraphs are cut by soft breaks
     bool m_bSoftBreaks = false;    // the control holds soft breaks (none of the text's own)
     std::size_t m_nSoftBreaks = 0; // how many were put in (some may have been deleted since)
+    bool m_bHoldBreaks = false;    // no soft break goes in while tags are replaced
 };
