@@ -287,8 +287,9 @@ LRESULT CZelkHLView::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     const LRESULT result = WndProcDefault(msg, wParam, lParam);
-    if (msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_IME_COMPOSITION)
-        m_bCounted = false; // Delete, Backspace, Ctrl+X and the like
+    if ((msg == WM_KEYDOWN && wParam == VK_DELETE) || msg == WM_CHAR || msg == WM_IME_CHAR ||
+        msg == WM_IME_COMPOSITION)
+        m_bCounted = false; // Delete, Backspace, Ctrl+Z and the like
     return result;
 }
 
