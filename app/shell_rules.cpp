@@ -84,13 +84,21 @@ std::string RecentKey(int nIndex)
 
 } // namespace
 
+bool RecentFileList::IsReopenableName(const std::string& path)
+{
+    // "?" and "*" are in no file's name: they stand for characters a name lost on its way into the
+    // code page, and such an entry could never be opened again. In CP932 neither byte ends a
+    // double-byte character.
+    return !path.empty() && path.find_first_of("?*") == std::string::npos;
+}
+
 void RecentFileList::Load(const IniDocument& doc)
 {
     m_paths.clear();
     for (int i = 0; i < kSize; ++i)
     {
         const std::string path = doc.ReadText(settings::kRecentFileSection, RecentKey(i), "");
-        if (path.empty())
+        if (!IsReopenableName(path))
             continue;
         const bool bListed =
             std::any_of(m_paths.begin(), m_paths.end(),
@@ -113,7 +121,7 @@ void RecentFileList::Store(IniDocument& doc) const
 
 void RecentFileList::Add(const std::string& path)
 {
-    if (path.empty())
+    if (!IsReopenableName(path))
         return;
     // The comparison of the settings file's names is the file system's for ASCII letters and exact for
     // double-byte characters, whose second byte may look like a letter.

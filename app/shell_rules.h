@@ -61,6 +61,8 @@ bool LogFileFitsView(unsigned long long nBytes);
 class RecentFileList
 {
 public:
+    // False for a name that could not be opened again (empty, or with characters lost to "?").
+    static bool IsReopenableName(const std::string& path);
     static constexpr int kSize = 4;
     // Reads File1..File4; missing or empty keys are not entries, duplicates are dropped.
     void Load(const IniDocument& doc);

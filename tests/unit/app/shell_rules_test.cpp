@@ -200,6 +200,21 @@ TEST(RecentFileList, StoreAndLoadRoundTrip)
     EXPECT_EQ(list.Paths(), loaded.Paths());
 }
 
+TEST(RecentFileList, NamesThatCannotBeOpenedAgainAreNotKept)
+{
+    // A name outside the code page reaches the settings file with question marks.
+    IniDocument doc =
+        IniDocument::Parse("[Recent File List]\r\nFile1=C:\\log\\??.txt\r\nFile2=C:\\log\\qso.txt\r\n");
+    RecentFileList list;
+    list.Load(doc);
+    EXPECT_EQ(Paths({"C:\\log\\qso.txt"}), list.Paths());
+    list.Add("D:\\a?b.txt");
+    list.Add("D:\\*.txt");
+    list.Add("");
+    list.Add("D:\\\x83\x5c.txt"); // a double-byte name whose second byte is a backslash
+    EXPECT_EQ(Paths({"D:\\\x83\x5c.txt", "C:\\log\\qso.txt"}), list.Paths());
+}
+
 TEST(RecentFileList, StoreRemovesKeysOfEntriesNoLongerPresent)
 {
     IniDocument doc = IniDocument::Parse("[Recent File List]\r\nFile1=a\r\nFile2=b\r\nFile3=c\r\n"
