@@ -22,7 +22,7 @@ dlls=$(printf '%s\n' "$private" | sed -n 's/^\tDLL Name: //p' | tr 'a-z' 'A-Z' |
 check "imports ZelkTap.dll (got: $dlls)" grep -q 'ZELKTAP.DLL' <<<"$dlls"
 check "does not import morvik.dll" bash -c '! grep -q MORVIK <<<"$1"' _ "$dlls"
 check "no MinGW runtime DLL" bash -c '! grep -qE "LIBGCC|LIBSTDC|LIBWINPTHREAD" <<<"$1"' _ "$dlls"
-allowed=" COMCTL32.DLL COMDLG32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL SHELL32.DLL USER32.DLL ZELKTAP.DLL "
+allowed=" COMCTL32.DLL COMDLG32.DLL GDI32.DLL IMM32.DLL KERNEL32.DLL MSVCRT.DLL SHELL32.DLL USER32.DLL ZELKTAP.DLL "
 for d in $dlls; do
   check "$d is a system library or ZelkTap.dll" grep -q " $d " <<<"$allowed"
 done
