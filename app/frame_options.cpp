@@ -1,6 +1,6 @@
 #include "app/frame_options.h"
 
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 
 std::string GetMyCall(const FrameState& s)
 {

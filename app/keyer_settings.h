@@ -4,7 +4,7 @@
 // without a keyer. The options sheet calls the Apply operations again after the operator's OK.
 #pragma once
 
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "cw/frame_state.h"
 #include "cw/keyer_api.h"
 

@@ -1,6 +1,6 @@
 #include "app/log_bytes.h"
 
-#include "app/profile_text.h"
+#include "settings/profile_text.h"
 
 #include <algorithm>
 

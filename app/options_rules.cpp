@@ -1,7 +1,7 @@
 #include "app/options_rules.h"
 
 #include "app/frame_options.h"
-#include "app/profile_text.h"
+#include "settings/profile_text.h"
 
 #include <charconv>
 #include <climits>

@@ -1,7 +1,7 @@
 #include "app/shell_rules.h"
 
-#include "app/profile_text.h"
-#include "app/settings_store.h"
+#include "settings/profile_text.h"
+#include "settings/settings_store.h"
 
 #include <algorithm>
 

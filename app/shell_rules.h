@@ -3,7 +3,7 @@
 // these, so what they decide is covered by native tests.
 #pragma once
 
-#include "app/ini_document.h"
+#include "settings/ini_document.h"
 #include "cw/frame_host.h"
 
 #include <array>

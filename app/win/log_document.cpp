@@ -1,7 +1,7 @@
 #include "app/win/log_document.h"
 
-#include "app/file_replace.h"
-#include "app/settings_store.h"
+#include "settings/file_replace.h"
+#include "settings/settings_store.h"
 #include "app/win/resource.h"
 #include "app/win/text_win32.h"
 

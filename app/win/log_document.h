@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/log_bytes.h"
-#include "app/profile_file.h"
+#include "settings/profile_file.h"
 #include "app/shell_rules.h"
 #include "app/win/log_view.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/frame_options.h"
 #include "app/keyer_settings.h"
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "app/win/about_dlg.h"
 #include "app/win/log_print.h"
 #include "app/win/options_sheet.h"

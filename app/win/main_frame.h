@@ -2,7 +2,7 @@
 // keyer binding; lays out its bars and the log view; turns every window event into a core call.
 #pragma once
 
-#include "app/profile_file.h"
+#include "settings/profile_file.h"
 #include "app/shell_rules.h"
 #include "app/win/cw_bar.h"
 #include "app/win/fn_bar.h"

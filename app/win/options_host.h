@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/profile_file.h"
+#include "settings/profile_file.h"
 #include "cw/frame_state.h"
 
 class OptionsHost

@@ -1,5 +1,5 @@
 // "キーヤ設定": speed, paddle, weights, PTT and side tone, sent to the keyer at once on OK.
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "app/win/options_pages.h"
 #include "app/win/options_resource.h"
 #include "app/win/text_win32.h"

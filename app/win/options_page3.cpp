@@ -1,7 +1,7 @@
 // "その他": settings read from and written to the file directly, the window's topmost state, the Fn
 // count and the hook controller's options.
 #include "app/frame_options.h"
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "app/win/options_pages.h"
 #include "app/win/options_resource.h"
 

@@ -1,6 +1,6 @@
 #include "app/win/text_win32.h"
 
-#include "app/settings_path.h"
+#include "settings/settings_path.h"
 
 namespace
 {

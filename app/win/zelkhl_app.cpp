@@ -1,7 +1,7 @@
 #include "app/win/zelkhl_app.h"
 
-#include "app/settings_path.h"
-#include "app/settings_store.h"
+#include "settings/settings_path.h"
+#include "settings/settings_store.h"
 #include "app/win/main_frame.h"
 #include "app/win/resource.h"
 #include "app/win/text_win32.h"

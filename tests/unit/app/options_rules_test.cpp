@@ -1,9 +1,9 @@
 // How the options pages take their fields over, the messages they raise, how they show numbers, the
 // pitch list and the page copy of the memories behind the bank radios.
 #include "app/options_rules.h"
-#include "app/settings_path.h"
+#include "settings/settings_path.h"
 
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 
 #include <gtest/gtest.h>
 

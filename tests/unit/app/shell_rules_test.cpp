@@ -2,7 +2,7 @@
 // pop-up's mapping, the log size limit, the recent-file list and the saved bar layout.
 #include "app/shell_rules.h"
 
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 
 #include <gtest/gtest.h>
 

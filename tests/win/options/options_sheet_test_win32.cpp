@@ -3,7 +3,7 @@
 // A fake main frame records every operation the pages call and keeps a real settings file in a folder
 // of its own; each case then checks the calls, the frame's members and the file.
 #include "app/keyer_settings.h"
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 #include "app/win/options_resource.h"
 #include "app/win/options_sheet.h"
 #include "app/win/text_win32.h"

@@ -1,6 +1,6 @@
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 
-#include "app/profile_text.h"
+#include "settings/profile_text.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
 // The byte-level reading rules, with the platform's answers for each case (found by running its own
 // private-profile functions on the same text).
-#include "app/profile_text.h"
+#include "settings/profile_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A full disk while the settings are written: the old file stays whole. The file-size limit of the
 // process stands in for the disk running out of space at any point of the write.
-#include "app/file_replace.h"
-#include "app/profile_file.h"
-#include "app/settings_store.h"
-#include "tests/unit/app/temp_dir.h"
+#include "settings/file_replace.h"
+#include "settings/profile_file.h"
+#include "settings/settings_store.h"
+#include "tests/unit/settings/temp_dir.h"
 
 #include <gtest/gtest.h>
 

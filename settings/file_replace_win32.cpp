@@ -1,6 +1,6 @@
 // The Windows files: the temporary file is flushed to the disk before it replaces the settings file,
 // and the replace itself is written through, so a crash at any moment leaves one whole file.
-#include "app/file_replace.h"
+#include "settings/file_replace.h"
 
 #include <windows.h>
 

@@ -3,8 +3,8 @@
 // write directly (weights, close without asking, the "その他" page, the window placement).
 #pragma once
 
-#include "app/ini_document.h"
-#include "app/profile_file.h"
+#include "settings/ini_document.h"
+#include "settings/profile_file.h"
 #include "cw/frame_state.h"
 
 #include <cstdint>

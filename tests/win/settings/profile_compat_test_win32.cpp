@@ -2,11 +2,11 @@
 // GetPrivateProfileIntA must give the same answers; files written by our store must read the same as
 // files written by WritePrivateProfileStringA; and the Windows file replace must keep the old file whole
 // when it cannot be replaced.
-#include "app/file_replace.h"
-#include "app/profile_file.h"
-#include "app/profile_text.h"
-#include "app/settings_path.h"
-#include "app/settings_store.h"
+#include "settings/file_replace.h"
+#include "settings/profile_file.h"
+#include "settings/profile_text.h"
+#include "settings/settings_path.h"
+#include "settings/settings_store.h"
 
 #include <windows.h>
 

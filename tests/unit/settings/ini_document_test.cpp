@@ -1,5 +1,5 @@
 // Finding keys in a file and changing one key without disturbing anything else in it.
-#include "app/ini_document.h"
+#include "settings/ini_document.h"
 
 #include <gtest/gtest.h>
 

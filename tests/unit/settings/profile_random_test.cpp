@@ -1,9 +1,9 @@
 // Random settings files of any bytes: reading, loading every setting and writing must neither crash nor
 // trip the sanitizers, and must keep their promises: an unchanged file comes back byte for byte, a write
 // reads back as written and changes no other key. Bounded and seeded, so every run is the same.
-#include "app/ini_document.h"
-#include "app/profile_text.h"
-#include "app/settings_store.h"
+#include "settings/ini_document.h"
+#include "settings/profile_text.h"
+#include "settings/settings_store.h"
 
 #include <gtest/gtest.h>
 

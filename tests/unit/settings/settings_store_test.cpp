@@ -1,9 +1,9 @@
 // LoadSettings and SaveSettings against real files, and the keys written by their own pages.
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 
-#include "app/file_replace.h"
-#include "app/profile_text.h"
-#include "tests/unit/app/temp_dir.h"
+#include "settings/file_replace.h"
+#include "settings/profile_text.h"
+#include "tests/unit/settings/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The native build's files: POSIX calls, used by the tests of the portable store.
-#include "app/file_replace.h"
+#include "settings/file_replace.h"
 
 #include <cerrno>
 #include <fcntl.h>

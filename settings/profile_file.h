@@ -4,7 +4,7 @@
 // on one IniDocument and stored in one replace.
 #pragma once
 
-#include "app/ini_document.h"
+#include "settings/ini_document.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "app/ini_document.h"
+#include "settings/ini_document.h"
 
-#include "app/profile_text.h"
+#include "settings/profile_text.h"
 
 namespace
 {

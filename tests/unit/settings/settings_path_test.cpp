@@ -1,5 +1,5 @@
 // The settings path from the working directory: whole or refused, never cut.
-#include "app/settings_path.h"
+#include "settings/settings_path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Removing keys and sections from a settings file, leaving every other line as it was.
-#include "app/ini_document.h"
+#include "settings/ini_document.h"
 
 #include <gtest/gtest.h>
 

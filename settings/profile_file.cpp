@@ -1,6 +1,6 @@
-#include "app/profile_file.h"
+#include "settings/profile_file.h"
 
-#include "app/file_replace.h"
+#include "settings/file_replace.h"
 
 IniDocument ProfileFile::Load() const
 {

@@ -1,6 +1,6 @@
-#include "app/settings_path.h"
+#include "settings/settings_path.h"
 
-#include "app/profile_text.h"
+#include "settings/profile_text.h"
 
 const char kSettingsFileName[] = "ZelkL32.ini";
 const char kMessageCaption[] = "ZelkHL";
