@@ -1,7 +1,7 @@
 #include "app/win/main_frame.h"
 
 #include "app/frame_options.h"
-#include "app/keyer_settings.h"
+#include "app/keyer_operations.h"
 #include "settings/settings_store.h"
 #include "app/win/about_dlg.h"
 #include "app/win/log_print.h"

@@ -2,7 +2,7 @@
 // into the fields, tabs and radio buttons clicked, OK, Apply and Cancel pressed, message boxes answered.
 // A fake main frame records every operation the pages call and keeps a real settings file in a folder
 // of its own; each case then checks the calls, the frame's members and the file.
-#include "app/keyer_settings.h"
+#include "app/keyer_operations.h"
 #include "settings/settings_store.h"
 #include "app/win/options_resource.h"
 #include "app/win/options_sheet.h"

@@ -1,6 +1,6 @@
 // The frame's keyer operations: what each sends to the keyer, what it stores, and that an absent entry
 // point is never called.
-#include "app/keyer_settings.h"
+#include "app/keyer_operations.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ KeyerApi Recorder()
     return k;
 }
 
-class KeyerSettings : public ::testing::Test
+class KeyerOperations : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -128,7 +128,7 @@ protected:
     KeyerApi keyer = Recorder();
 };
 
-TEST_F(KeyerSettings, SetWpmStoresAndSends)
+TEST_F(KeyerOperations, SetWpmStoresAndSends)
 {
     SetWpm(state, keyer, 33);
     EXPECT_EQ(33, state.m_nWpm);
@@ -141,7 +141,7 @@ struct PttCase
     std::string expected;
 };
 
-TEST_F(KeyerSettings, PttParamsAreMaskedToOneByteAndZeroWhenOff)
+TEST_F(KeyerOperations, PttParamsAreMaskedToOneByteAndZeroWhenOff)
 {
     const PttCase cases[] = {
         {1, 25, 200, "SetPTTParam(5,25,200)"},    {1, 0, 0, "SetPTTParam(5,0,0)"},
@@ -162,7 +162,7 @@ TEST_F(KeyerSettings, PttParamsAreMaskedToOneByteAndZeroWhenOff)
     }
 }
 
-TEST_F(KeyerSettings, PaddleReverseSendsTheLowByte)
+TEST_F(KeyerOperations, PaddleReverseSendsTheLowByte)
 {
     const struct
     {
@@ -178,7 +178,7 @@ TEST_F(KeyerSettings, PaddleReverseSendsTheLowByte)
     }
 }
 
-TEST_F(KeyerSettings, SideToneSendsLevelPlusOneOrZero)
+TEST_F(KeyerOperations, SideToneSendsLevelPlusOneOrZero)
 {
     const struct
     {
@@ -199,7 +199,7 @@ TEST_F(KeyerSettings, SideToneSendsLevelPlusOneOrZero)
     }
 }
 
-TEST_F(KeyerSettings, WeightsGoAsRoundedHalfSpaces)
+TEST_F(KeyerOperations, WeightsGoAsRoundedHalfSpaces)
 {
     const struct
     {
@@ -218,7 +218,7 @@ TEST_F(KeyerSettings, WeightsGoAsRoundedHalfSpaces)
     }
 }
 
-TEST_F(KeyerSettings, HookActionIsTwoWhenKeysAreNotTaken)
+TEST_F(KeyerOperations, HookActionIsTwoWhenKeysAreNotTaken)
 {
     const struct
     {
@@ -231,7 +231,7 @@ TEST_F(KeyerSettings, HookActionIsTwoWhenKeysAreNotTaken)
     }
 }
 
-TEST_F(KeyerSettings, OpenKeyerSendsTheSettingsInOrder)
+TEST_F(KeyerOperations, OpenKeyerSendsTheSettingsInOrder)
 {
     state.m_nKeyerId = -1;
     state.m_nWpm = 22;
@@ -253,7 +253,7 @@ TEST_F(KeyerSettings, OpenKeyerSendsTheSettingsInOrder)
     EXPECT_EQ(22, state.m_nWpm);
 }
 
-TEST_F(KeyerSettings, OpenKeyerWithoutInterfaceStillSendsAndReadsTheVersion)
+TEST_F(KeyerOperations, OpenKeyerWithoutInterfaceStillSendsAndReadsTheVersion)
 {
     g_nOpenResult = -1;
     g_nVersionResult = -1;
@@ -265,7 +265,7 @@ TEST_F(KeyerSettings, OpenKeyerWithoutInterfaceStillSendsAndReadsTheVersion)
     EXPECT_EQ("GetVersion(-1)", g_calls[6]);
 }
 
-TEST_F(KeyerSettings, VersionZeroOrNegativeIsUnknown)
+TEST_F(KeyerOperations, VersionZeroOrNegativeIsUnknown)
 {
     const struct
     {
@@ -280,7 +280,7 @@ TEST_F(KeyerSettings, VersionZeroOrNegativeIsUnknown)
     }
 }
 
-TEST_F(KeyerSettings, AbsentEntriesAreNeverCalled)
+TEST_F(KeyerOperations, AbsentEntriesAreNeverCalled)
 {
     const KeyerApi none;
     state.m_nKeyerId = -1;
@@ -299,7 +299,7 @@ TEST_F(KeyerSettings, AbsentEntriesAreNeverCalled)
     EXPECT_EQ(3, state.m_nToneLevel);
 }
 
-TEST_F(KeyerSettings, EachEntryAloneIsTheOnlyOneCalled)
+TEST_F(KeyerOperations, EachEntryAloneIsTheOnlyOneCalled)
 {
     // With only the version entry bound the open is skipped and the id stays -1.
     KeyerApi onlyVersion;
@@ -319,7 +319,7 @@ TEST_F(KeyerSettings, EachEntryAloneIsTheOnlyOneCalled)
     EXPECT_EQ(std::vector<std::string>{"Open(0)"}, g_calls);
 }
 
-TEST_F(KeyerSettings, CloseKeyerClosesAnOpenInterfaceOnce)
+TEST_F(KeyerOperations, CloseKeyerClosesAnOpenInterfaceOnce)
 {
     state.m_nKeyerId = 2;
     CloseKeyer(state, keyer);

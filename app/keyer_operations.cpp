@@ -1,4 +1,4 @@
-#include "app/keyer_settings.h"
+#include "app/keyer_operations.h"
 
 #include "app/shell_rules.h"
 
