@@ -94,11 +94,6 @@ bool BeyondDragDistance(POINT from, POINT to)
            std::abs(to.y - from.y) > GetSystemMetrics(SM_CYDRAG);
 }
 
-bool CtrlDown()
-{
-    return (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-}
-
 } // namespace
 
 bool TrackBarDrag(HWND hCapture, POINT ptStart, const std::function<DragOutline(POINT, bool)>& outlineAt,
@@ -108,6 +103,8 @@ bool TrackBarDrag(HWND hCapture, POINT ptStart, const std::function<DragOutline(
     COutlineWnd outline;
     bool bMoved = false;
     POINT pt = ptStart;
+    // Ctrl as it was when the mouse moved: a mouse message carries the keys' state with it.
+    bool bCtrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     // The drag's own loop, as the platform's frames run it: every message of the thread comes here first,
     // so the keys reach it wherever the focus is; the rest is dispatched as usual.
     for (;;)
@@ -129,9 +126,10 @@ bool TrackBarDrag(HWND hCapture, POINT ptStart, const std::function<DragOutline(
         {
         case WM_MOUSEMOVE:
             pt = ScreenPoint(msg);
+            bCtrl = (msg.wParam & MK_CONTROL) != 0;
             bMoved = bMoved || BeyondDragDistance(ptStart, pt);
             if (bMoved)
-                outline.Show(outlineAt(pt, CtrlDown()));
+                outline.Show(outlineAt(pt, bCtrl));
             continue;
         case WM_LBUTTONUP:
             pt = ScreenPoint(msg);
@@ -139,7 +137,7 @@ bool TrackBarDrag(HWND hCapture, POINT ptStart, const std::function<DragOutline(
             if (!bMoved && !BeyondDragDistance(ptStart, pt))
                 return false;
             end.pt = pt;
-            end.bCtrl = CtrlDown();
+            end.bCtrl = (msg.wParam & MK_CONTROL) != 0;
             return true;
         case WM_KEYDOWN:
         case WM_KEYUP:
@@ -148,8 +146,12 @@ bool TrackBarDrag(HWND hCapture, POINT ptStart, const std::function<DragOutline(
                 ReleaseCapture();
                 return false;
             }
-            if (msg.wParam == VK_CONTROL && bMoved)
-                outline.Show(outlineAt(pt, msg.message == WM_KEYDOWN));
+            if (msg.wParam == VK_CONTROL)
+            {
+                bCtrl = msg.message == WM_KEYDOWN;
+                if (bMoved)
+                    outline.Show(outlineAt(pt, bCtrl));
+            }
             continue;
         case WM_RBUTTONDOWN:
             ReleaseCapture();
