@@ -103,6 +103,7 @@ TEST_F(Docking, TheToolBarDocksOnEachSideByItsGripper)
     EXPECT_EQ(0, In(m_program, toolBar).top);
     EXPECT_EQ(In(m_program, toolBar).bottom, In(m_program, fnBar).top);
     ExpectGripper(toolBar, false);
+    Sleep(300);
     Shot(L"top");
 
     const RECT area = DockArea(m_program);
