@@ -314,6 +314,33 @@ TEST_F(Docking, EscCancelsADrag)
     ASSERT_TRUE(CloseQuietly(m_program));
 }
 
+// Ctrl held when the bar is let go floats it even over its own edge; without Ctrl the same drop keeps it
+// docked. The drag as its window receives it, with the keys' state in each mouse message.
+TEST_F(Docking, CtrlHeldFloatsABarOverAnEdge)
+{
+    Start(m_program);
+    const HWND fnBar = m_program.FnBar();
+    auto dragWithin = [&](WPARAM keys)
+    {
+        PostMessageW(fnBar, WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(400, 2));
+        PostMessageW(fnBar, WM_MOUSEMOVE, MK_LBUTTON | keys, MAKELPARAM(400, 8));
+        PostMessageW(fnBar, WM_MOUSEMOVE, MK_LBUTTON | keys, MAKELPARAM(400, 14));
+        PostMessageW(fnBar, WM_LBUTTONUP, keys, MAKELPARAM(400, 14));
+    };
+    dragWithin(0);
+    Sleep(300);
+    Idle(m_program);
+    EXPECT_EQ(m_program.Main(), GetParent(fnBar)) << "let go over its own row it stays";
+    EXPECT_EQ(0, In(m_program, fnBar).top);
+
+    dragWithin(MK_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return FloatOf(fnBar) != nullptr; }, 3000)) << "Ctrl held: it did not float";
+    Idle(m_program);
+    EXPECT_EQ(0, In(m_program, m_program.LogView()).top);
+    ASSERT_TRUE(CloseQuietly(m_program));
+    EXPECT_EQ("1", IniText(Ini(), "ToolBar-Bar1", "Floating"));
+}
+
 // Every bar somewhere else: the next start puts each back.
 TEST_F(Docking, TheLayoutComesBackAtTheNextStart)
 {
