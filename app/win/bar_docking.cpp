@@ -16,6 +16,9 @@ struct CBarDocking::Bar
     unsigned nSides = 0;
     bool bGripper = false;
     std::unique_ptr<CFloatingBarWnd> pFloat;
+    // Whether the floating window is meant to be shown: the system also hides it while the frame that
+    // owns it is minimized.
+    bool bFloatShown = false;
     LayoutRect rcDocked; // in the frame's client area, while docked and shown
 
     HWND Window() const { return pBar->BarWindow(); }
@@ -155,7 +158,7 @@ CBarDocking::Bar* CBarDocking::Find(const CDockableBar& bar) const
 bool CBarDocking::IsShown(const Bar& bar) const
 {
     if (bar.place.bFloating)
-        return bar.pFloat && HasVisibleStyle(bar.pFloat->GetSafeHwnd());
+        return bar.pFloat && bar.bFloatShown;
     return HasVisibleStyle(bar.Window());
 }
 
@@ -172,6 +175,7 @@ void CBarDocking::ShowBar(CDockableBar& bar, bool bShow)
         return;
     if (pBar->place.bFloating && pBar->pFloat)
     {
+        pBar->bFloatShown = bShow;
         ShowWindow(pBar->pFloat->GetSafeHwnd(), bShow ? SW_SHOWNA : SW_HIDE);
         return;
     }
@@ -336,6 +340,7 @@ void CBarDocking::PutFloating(Bar& bar, POINT ptWindow, bool bShow)
     bar.place.bFloatPos = true;
     bar.place.nFloatX = rc.left;
     bar.place.nFloatY = rc.top;
+    bar.bFloatShown = bShow;
     ShowWindow(hFloat, bShow ? SW_SHOWNA : SW_HIDE);
     if (bWasDocked)
         Relayout();

@@ -315,7 +315,8 @@ TEST_F(Docking, EscCancelsADrag)
 }
 
 // Ctrl held when the bar is let go floats it even over its own edge; without Ctrl the same drop keeps it
-// docked. The drag as its window receives it, with the keys' state in each mouse message.
+// docked. The drag as its window receives it, with the keys' state in each mouse message. Closed while
+// minimized, the floating bar is remembered as shown.
 TEST_F(Docking, CtrlHeldFloatsABarOverAnEdge)
 {
     Start(m_program);
@@ -337,8 +338,14 @@ TEST_F(Docking, CtrlHeldFloatsABarOverAnEdge)
     ASSERT_TRUE(WaitFor([&] { return FloatOf(fnBar) != nullptr; }, 3000)) << "Ctrl held: it did not float";
     Idle(m_program);
     EXPECT_EQ(0, In(m_program, m_program.LogView()).top);
+
+    // Closed while minimized (the system hides the floating window with the frame), it still comes
+    // back shown.
+    PostMessageW(m_program.Main(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(WaitFor([&] { return IsIconic(m_program.Main()) != 0; }, 5000));
     ASSERT_TRUE(CloseQuietly(m_program));
     EXPECT_EQ("1", IniText(Ini(), "ToolBar-Bar1", "Floating"));
+    EXPECT_EQ("1", IniText(Ini(), "ToolBar-Bar1", "Visible"));
 }
 
 // Every bar somewhere else: the next start puts each back.
