@@ -75,6 +75,10 @@ LRESULT CFloatingBarWnd::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_COMMAND:
+    case WM_NOTIFY:
+        // What the bar tells the window it lives in is the frame's, as when it is docked.
+        return SendMessageW(m_hFrame, msg, wParam, lParam);
     case WM_CLOSE:
         if (m_onClose)
             m_onClose();

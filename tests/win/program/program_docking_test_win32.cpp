@@ -4,6 +4,8 @@
 // coming back at the next start.
 #include "tests/win/program/program_test_support_win32.h"
 
+#include <commctrl.h>
+
 using namespace drive;
 
 namespace
@@ -346,6 +348,48 @@ TEST_F(Docking, CtrlHeldFloatsABarOverAnEdge)
     ASSERT_TRUE(CloseQuietly(m_program));
     EXPECT_EQ("1", IniText(Ini(), "ToolBar-Bar1", "Floating"));
     EXPECT_EQ("1", IniText(Ini(), "ToolBar-Bar1", "Visible"));
+}
+
+// The tool bar floats with Ctrl held too, one row in a window titled "ツール　バー", and its buttons still
+// give their commands to the main window: the about button opens the about box.
+TEST_F(Docking, TheFloatingToolBarsButtonsStillWork)
+{
+    Start(m_program);
+    m_program.SendCommand(kCmdViewToolBar);
+    const HWND toolBar = m_program.ToolBar();
+    ASSERT_TRUE(WaitFor([&] { return toolBar && IsWindowVisible(toolBar); }, 3000));
+    const POINT grip = Gripper(toolBar, false);
+    PostMessageW(toolBar, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(grip.x, grip.y));
+    PostMessageW(toolBar, WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, MAKELPARAM(20, 60));
+    PostMessageW(toolBar, WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(20, 120));
+    ASSERT_TRUE(WaitFor([&] { return FloatOf(toolBar) != nullptr; }, 3000)) << "it did not float";
+    Idle(m_program);
+    const HWND floating = FloatOf(toolBar);
+    EXPECT_EQ(L"ツール　バー", Text(floating));
+    EXPECT_GT(Width(WindowRect(toolBar)), 3 * Height(WindowRect(toolBar))) << "one row";
+    POINT client = {0, 0};
+    ClientToScreen(toolBar, &client);
+    EXPECT_EQ(WindowRect(toolBar).left, client.x) << "no gripper while it floats";
+
+    // The last button is the about box's.
+    RECT button = {};
+    {
+        RemoteBuffer buffer(toolBar, sizeof button);
+        const LRESULT nButtons = SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0);
+        SendMessageW(toolBar, TB_GETITEMRECT, static_cast<WPARAM>(nButtons - 1), buffer.Address());
+        buffer.Read(&button, sizeof button);
+    }
+    MapWindowPoints(toolBar, nullptr, reinterpret_cast<POINT*>(&button), 2);
+    Sleep(300);
+    Shot(L"floating");
+    MouseTo({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    LeftDown();
+    LeftUp();
+    const HWND about = m_program.WaitDialog(L"「MORVIK 連携 for Logger32」のバージョン情報", 5000);
+    ASSERT_NE(nullptr, about) << "no about box";
+    Program::Answer(about, IDOK);
+    ASSERT_TRUE(m_program.WaitNoDialog());
+    ASSERT_TRUE(CloseQuietly(m_program));
 }
 
 // Every bar somewhere else: the next start puts each back.
