@@ -382,6 +382,11 @@ TEST_F(Docking, TheFloatingToolBarsButtonsStillWork)
     MapWindowPoints(toolBar, nullptr, reinterpret_cast<POINT*>(&button), 2);
     Sleep(300);
     Shot(L"floating");
+    // Its window brought to the front by a click on its caption first.
+    MouseTo(Caption(floating));
+    LeftDown();
+    LeftUp();
+    Idle(m_program);
     MouseTo({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
     LeftDown();
     LeftUp();
