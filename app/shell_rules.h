@@ -1,6 +1,6 @@
 // The decisions of the Win32 shell that need no window: texts, pixel rules, speed steps, the file size
-// limit of the log, the recent-file list and the saved bar layout. The window classes in app/win/ call
-// these, so what they decide is covered by native tests.
+// limit of the log and the recent-file list. The window classes in app/win/ call these, so what they
+// decide is covered by native tests. Where the bars lie is app/bar_layout.h.
 #pragma once
 
 #include "settings/ini_document.h"
@@ -77,27 +77,3 @@ public:
 private:
     std::vector<std::string> m_paths;
 };
-
-// --- Bar layout saved under a prefix ("ToolBar") ---
-// Section "<prefix>-Summary" with "Bars=<n>"; for bar k (0 ... n-1) a section "<prefix>-Bar<k>" with
-// "BarID", "Visible", "Dock" and "Order" (its position in its dock row, 0 first).
-constexpr int kDockTop = 0, kDockBottom = 1;
-struct BarPlacement
-{
-    int nBarId = 0;
-    bool bVisible = true;
-    int nDock = kDockTop;
-    int nOrder = 0;
-
-    friend bool operator==(const BarPlacement& a, const BarPlacement& b)
-    {
-        return a.nBarId == b.nBarId && a.bVisible == b.bVisible && a.nDock == b.nDock && a.nOrder == b.nOrder;
-    }
-    friend bool operator!=(const BarPlacement& a, const BarPlacement& b) { return !(a == b); }
-};
-// Entries of the saved layout in their saved order. A bar section that is missing or has no BarID is
-// skipped; an unknown dock value reads as top; a missing or negative count gives no entries.
-std::vector<BarPlacement> ReadBarLayout(const IniDocument& doc, const std::string& prefix);
-// Replaces every section of a previous layout under this prefix (stale "<prefix>-BarN" sections and the
-// summary are removed first), then writes the summary and one section per bar.
-void WriteBarLayout(IniDocument& doc, const std::string& prefix, const std::vector<BarPlacement>& bars);

@@ -1,26 +1,23 @@
 #include "app/win/dialog_bar.h"
 
-#include <windowsx.h>
-
 bool CDialogBar::CreateBar(HWND hFrame, bool bVisible)
 {
     if (!Create(hFrame))
         return false;
+    m_hFrame = hFrame;
     SetWindowLongPtrW(m_hWnd, GWLP_ID, m_nBarId);
-    Show(bVisible);
+    RECT rc = {};
+    GetWindowRect(m_hWnd, &rc);
+    m_sizeTemplate = {rc.right - rc.left, rc.bottom - rc.top};
+    ShowWindow(m_hWnd, bVisible ? SW_SHOWNA : SW_HIDE);
     return true;
 }
 
-int CDialogBar::Height() const
+SIZE CDialogBar::BarSize(BarShape shape) const
 {
-    RECT rc = {};
-    GetWindowRect(m_hWnd, &rc);
-    return rc.bottom - rc.top;
-}
-
-void CDialogBar::Show(bool bShow)
-{
-    ShowWindow(m_hWnd, bShow ? SW_SHOWNA : SW_HIDE);
+    if (shape == BarShape::Floating)
+        return m_sizeTemplate;
+    return {0, m_sizeTemplate.cy};
 }
 
 INT_PTR CDialogBar::DlgProc(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -30,30 +27,11 @@ INT_PTR CDialogBar::DlgProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
     case WM_NOTIFY:
     {
-        // The controls of a bar are the frame's commands.
-        const LRESULT result = SendMessageW(GetParent(m_hWnd), msg, wParam, lParam);
+        // The controls of a bar are the frame's commands, also while the bar floats.
+        const LRESULT result = SendMessageW(m_hFrame, msg, wParam, lParam);
         SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
         return TRUE;
     }
-    case WM_LBUTTONDOWN:
-        m_bDragging = true;
-        SetCapture(m_hWnd);
-        SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_SIZEALL)));
-        return TRUE;
-    case WM_LBUTTONUP:
-        if (m_bDragging)
-        {
-            m_bDragging = false;
-            ReleaseCapture();
-            POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            ClientToScreen(m_hWnd, &pt);
-            PostMessageW(GetParent(m_hWnd), WM_ZELK_BAR_DROPPED, static_cast<WPARAM>(m_nBarId),
-                         MAKELPARAM(pt.x, pt.y));
-        }
-        return TRUE;
-    case WM_CAPTURECHANGED:
-        m_bDragging = false;
-        return TRUE;
     default:
         return FALSE;
     }

@@ -7,6 +7,13 @@
 
 CFnBar::CFnBar() : CDialogBar(IDD_FNBAR, IDD_FNBAR) {}
 
+SIZE CFnBar::BarSize(BarShape) const
+{
+    RECT rc = {};
+    GetWindowRect(m_hWnd, &rc);
+    return {rc.right - rc.left, m_sizeTemplate.cy};
+}
+
 void CFnBar::ShowBank(const MemoryBank& bank, int nButtons, int nWindowWidth)
 {
     RECT rc = {};

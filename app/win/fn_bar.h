@@ -12,4 +12,7 @@ public:
     // Captions from the bank and the buttons laid out for nButtons visible in a bar nWindowWidth wide.
     void ShowBank(const MemoryBank& bank, int nButtons, int nWindowWidth);
     HWND Button(int nId) const { return GetDlgItem(m_hWnd, nId); }
+
+    // As wide as ShowBank made it (the main window's width), docked or floating.
+    SIZE BarSize(BarShape shape) const override;
 };

@@ -182,9 +182,6 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
             m_core.OnCopyData(static_cast<std::uintptr_t>(pData->dwData), pData->lpData, pData->cbData);
         return TRUE;
     }
-    case WM_ZELK_BAR_DROPPED:
-        OnBarDropped(static_cast<int>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return 0;
     default:
         return WndProcDefault(msg, wParam, lParam);
     }
@@ -214,8 +211,8 @@ int CMainFrame::OnCreate()
     if (m_state.m_bViewTop == 1)
         OnAlwaysOnTop();
 
-    m_wndToolBar.Show(false);
-    m_wndCwBar.Show(false);
+    m_docking.ShowBar(m_wndToolBar, false);
+    m_docking.ShowBar(m_wndCwBar, false);
     RestoreBarLayout();
 
     StartHookAndKeyer();
@@ -228,10 +225,14 @@ bool CMainFrame::CreateBars()
         return false;
     if (!m_wndFnBar.CreateBar(m_hWnd, true) || !m_wndCwBar.CreateBar(m_hWnd, false))
         return false;
-    m_wndToolBar.m_nOrder = 0;
-    m_wndFnBar.m_nOrder = 1;
-    m_wndCwBar.m_nOrder = 2;
-    SetWindowTextW(m_wndFnBar.GetSafeHwnd(), L"Fn\x30E1\x30C3\x30BB\x30FC\x30B8"); // Fnメッセージ
+    // Their titles show while they float.
+    SetWindowTextW(m_wndFnBar.GetSafeHwnd(), L"Fn\x30E1\x30C3\x30BB\x30FC\x30B8");       // Fnメッセージ
+    SetWindowTextW(m_wndCwBar.GetSafeHwnd(), L"CW\x30E1\x30CB\x30E5\x30FC");             // CWメニュー
+    SetWindowTextW(m_wndToolBar.GetSafeHwnd(), L"\x30C4\x30FC\x30EB\x3000\x30D0\x30FC"); // ツール　バー
+    m_docking.SetFrame(m_hWnd, [this] { RecalcLayout(); });
+    m_docking.AddBar(m_wndToolBar, IDW_TOOLBAR, kDockAnySide, true, kDockTop, 0);
+    m_docking.AddBar(m_wndFnBar, IDD_FNBAR, kDockTopOrBottom, false, kDockTop, 1);
+    m_docking.AddBar(m_wndCwBar, IDD_CWBAR, kDockTopOrBottom, false, kDockTop, 2);
     return m_view.Create(m_hWnd, IDW_LOG_VIEW);
 }
 
@@ -272,10 +273,7 @@ void CMainFrame::SaveBarLayoutAndPlacement()
     if (!m_settings.LoadForWrite(doc))
         return;
     doc.WriteBytes(settings::kWindow, "pos", PlacementToBytes(FromPlacement(wp)));
-    std::vector<BarPlacement> bars;
-    bars.push_back({IDW_TOOLBAR, m_wndToolBar.IsVisible(), m_wndToolBar.m_nDock, m_wndToolBar.m_nOrder});
-    bars.push_back({IDD_FNBAR, m_wndFnBar.IsVisible(), m_wndFnBar.m_nDock, m_wndFnBar.m_nOrder});
-    bars.push_back({IDD_CWBAR, m_wndCwBar.IsVisible(), m_wndCwBar.m_nDock, m_wndCwBar.m_nOrder});
+    std::vector<BarPlacement> bars = m_docking.Placements();
     bars.push_back({IDW_STATUS_BAR, IsWindowVisible(m_wndStatusBar.GetSafeHwnd()) != FALSE, kDockBottom, 0});
     WriteBarLayout(doc, settings::kBarStatePrefix, bars);
     m_settings.Store(doc);
@@ -285,29 +283,10 @@ void CMainFrame::RestoreBarLayout()
 {
     for (const BarPlacement& bar : ReadBarLayout(m_settings.Load(), settings::kBarStatePrefix))
     {
-        auto place = [&bar](auto& wndBar)
-        {
-            wndBar.m_nDock = bar.nDock == kDockBottom ? kDockBottom : kDockTop;
-            wndBar.m_nOrder = bar.nOrder;
-            wndBar.Show(bar.bVisible);
-        };
-        switch (bar.nBarId)
-        {
-        case IDW_TOOLBAR:
-            place(m_wndToolBar);
-            break;
-        case IDD_FNBAR:
-            place(m_wndFnBar);
-            break;
-        case IDD_CWBAR:
-            place(m_wndCwBar);
-            break;
-        case IDW_STATUS_BAR:
+        if (bar.nBarId == IDW_STATUS_BAR)
             ShowWindow(m_wndStatusBar.GetSafeHwnd(), bar.bVisible ? SW_SHOWNA : SW_HIDE);
-            break;
-        default:
-            break;
-        }
+        else
+            m_docking.Restore(bar);
     }
     RecalcLayout();
 }
@@ -324,50 +303,9 @@ void CMainFrame::RecalcLayout()
         SendMessageW(hStatus, WM_SIZE, 0, 0);
         rc.bottom -= m_wndStatusBar.Height();
     }
-
-    struct Item
-    {
-        HWND hWnd;
-        int nDock;
-        int nOrder;
-        int nHeight;
-        bool bFnBar;
-    };
-    std::vector<Item> items;
-    if (m_wndToolBar.IsVisible())
-        items.push_back({m_wndToolBar.GetSafeHwnd(), m_wndToolBar.m_nDock, m_wndToolBar.m_nOrder,
-                         m_wndToolBar.Height(), false});
-    if (m_wndFnBar.IsVisible())
-        items.push_back(
-            {m_wndFnBar.GetSafeHwnd(), m_wndFnBar.m_nDock, m_wndFnBar.m_nOrder, m_wndFnBar.Height(), true});
-    if (m_wndCwBar.IsVisible())
-        items.push_back(
-            {m_wndCwBar.GetSafeHwnd(), m_wndCwBar.m_nDock, m_wndCwBar.m_nOrder, m_wndCwBar.Height(), false});
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& a, const Item& b) { return a.nOrder < b.nOrder; });
-
-    RECT frame = {};
-    GetWindowRect(m_hWnd, &frame);
-    const int nOuterWidth = frame.right - frame.left;
-    for (const Item& item : items)
-        if (item.nDock == kDockTop)
-        {
-            // The Fn bar is as wide as the whole window; the others as wide as the client area.
-            const int cx = item.bFnBar ? nOuterWidth : rc.right - rc.left;
-            SetWindowPos(item.hWnd, nullptr, rc.left, rc.top, cx, item.nHeight,
-                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
-            rc.top += item.nHeight;
-        }
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
-        if (it->nDock == kDockBottom)
-        {
-            rc.bottom -= it->nHeight;
-            const int cx = it->bFnBar ? nOuterWidth : rc.right - rc.left;
-            SetWindowPos(it->hWnd, nullptr, rc.left, rc.bottom, cx, it->nHeight,
-                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
-        }
-    SetWindowPos(m_view.GetSafeHwnd(), nullptr, rc.left, rc.top, std::max(0L, rc.right - rc.left),
-                 std::max(0L, rc.bottom - rc.top), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    const RECT view = m_docking.LayOut(rc);
+    SetWindowPos(m_view.GetSafeHwnd(), nullptr, view.left, view.top, view.right - view.left,
+                 view.bottom - view.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 void CMainFrame::OnSize()
@@ -381,23 +319,6 @@ void CMainFrame::OnSizing(WPARAM, RECT* pRect)
 {
     if (pRect)
         pRect->bottom = SizingBottom(pRect->top, pRect->bottom);
-}
-
-void CMainFrame::OnBarDropped(int nBarId, POINT ptScreen)
-{
-    // Dropped in the lower half of the window the bar docks at the bottom, else at the top, last in
-    // its row.
-    RECT rc = {};
-    GetWindowRect(m_hWnd, &rc);
-    const int nDock = ptScreen.y > (rc.top + rc.bottom) / 2 ? kDockBottom : kDockTop;
-    CDialogBar* pBar = nBarId == IDD_FNBAR   ? static_cast<CDialogBar*>(&m_wndFnBar)
-                       : nBarId == IDD_CWBAR ? static_cast<CDialogBar*>(&m_wndCwBar)
-                                             : nullptr;
-    if (!pBar || pBar->m_nDock == nDock)
-        return;
-    pBar->m_nDock = nDock;
-    pBar->m_nOrder = 1 + std::max({m_wndToolBar.m_nOrder, m_wndFnBar.m_nOrder, m_wndCwBar.m_nOrder});
-    RecalcLayout();
 }
 
 // --- Commands ---
@@ -529,20 +450,17 @@ void CMainFrame::OnSpinDelta(int nDelta)
 
 void CMainFrame::OnToggleFnBar()
 {
-    m_wndFnBar.Show(!m_wndFnBar.IsVisible());
-    RecalcLayout();
+    m_docking.ShowBar(m_wndFnBar, !m_wndFnBar.IsVisible());
 }
 
 void CMainFrame::OnToggleCwBar()
 {
-    m_wndCwBar.Show(!m_wndCwBar.IsVisible());
-    RecalcLayout();
+    m_docking.ShowBar(m_wndCwBar, !m_wndCwBar.IsVisible());
 }
 
 void CMainFrame::OnToggleToolBar()
 {
-    m_wndToolBar.Show(!m_wndToolBar.IsVisible());
-    RecalcLayout();
+    m_docking.ShowBar(m_wndToolBar, !m_wndToolBar.IsVisible());
 }
 
 void CMainFrame::OnToggleStatusBar()

@@ -2,8 +2,9 @@
 // keyer binding; lays out its bars and the log view; turns every window event into a core call.
 #pragma once
 
-#include "settings/profile_file.h"
+#include "app/bar_layout.h"
 #include "app/shell_rules.h"
+#include "app/win/bar_docking.h"
 #include "app/win/cw_bar.h"
 #include "app/win/fn_bar.h"
 #include "app/win/keyer_binding.h"
@@ -15,6 +16,7 @@
 #include "app/win/wpm_status_bar.h"
 #include "cw/cw_core.h"
 #include "hook/hl_hook_win32.h"
+#include "settings/profile_file.h"
 
 #include <string>
 
@@ -96,7 +98,6 @@ private:
     LRESULT OnNotify(NMHDR* pHeader);
     void OnInitMenuPopup(HMENU hMenu);
     void OnMenuSelect(UINT nId, UINT nFlags, HMENU hMenu);
-    void OnBarDropped(int nBarId, POINT ptScreen);
     bool CreateBars();
     void RecalcLayout();
     void RestoreBarLayout();
@@ -135,6 +136,8 @@ private:
     CWpmStatusBar m_wndStatusBar;
     CFnBar m_wndFnBar;
     CCwBar m_wndCwBar;
+    // Where the tool bar, Fn bar and CW bar lie; declared after them, so it lets go of them first.
+    CBarDocking m_docking;
     CZelkHLView m_view;
     CZelkHLDoc m_doc;
     HACCEL m_hAccel = nullptr;

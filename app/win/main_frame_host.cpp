@@ -193,8 +193,8 @@ bool CMainFrame::PreTranslateMessage(MSG& msg)
     if (decision == MessageDecision::Neutralise)
         msg.wParam = 0;
 
-    // The accelerators belong to the main window and its bars and view.
-    if (m_hAccel && (msg.hwnd == m_hWnd || IsChild(m_hWnd, msg.hwnd)))
+    // The accelerators belong to the main window and its bars, floating or not, and view.
+    if (m_hAccel && (msg.hwnd == m_hWnd || IsChild(m_hWnd, msg.hwnd) || m_docking.IsFloatingWindow(msg.hwnd)))
         return TranslateAcceleratorW(m_hWnd, m_hAccel, &msg) != 0;
     return false;
 }

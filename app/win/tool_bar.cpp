@@ -4,9 +4,22 @@
 
 #include <commctrl.h>
 
+namespace
+{
+
+// The buttons in order; 0 is a separator.
+const int kCommands[] = {
+    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_FILE_PRINT,
+    0,           ID_APP_ABOUT};
+constexpr int kButtonCount = sizeof kCommands / sizeof kCommands[0];
+// Space around the buttons, in pixels.
+constexpr int kMargin = 4;
+
+} // namespace
+
 CToolBar::~CToolBar()
 {
-    if (m_hWnd)
+    if (m_hWnd && IsWindow(m_hWnd))
         DestroyWindow(m_hWnd);
     if (m_hImages)
         DeleteObject(m_hImages);
@@ -22,6 +35,8 @@ bool CToolBar::Create(HWND hFrame, int nId)
         return false;
     SendMessageW(m_hWnd, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageW(m_hWnd, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 15));
+    // Its commands and tool tips go to the frame also while it floats in a window of its own.
+    SendMessageW(m_hWnd, TB_SETPARENT, reinterpret_cast<WPARAM>(hFrame), 0);
     // Light grey in the strip becomes the button face of the operator's colour scheme.
     m_hImages = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME),
                                                 IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
@@ -29,42 +44,61 @@ bool CToolBar::Create(HWND hFrame, int nId)
         return false;
     TBADDBITMAP add = {nullptr, reinterpret_cast<UINT_PTR>(m_hImages)};
     SendMessageW(m_hWnd, TB_ADDBITMAP, 8, reinterpret_cast<LPARAM>(&add));
+    AddButtons(false);
+    return true;
+}
 
-    const int kCommands[] = {ID_FILE_NEW,   ID_FILE_OPEN,
-                             ID_FILE_SAVE,  0,
-                             ID_EDIT_CUT,   ID_EDIT_COPY,
-                             ID_EDIT_PASTE, 0,
-                             ID_FILE_PRINT, 0,
-                             ID_APP_ABOUT};
-    TBBUTTON buttons[sizeof kCommands / sizeof kCommands[0]] = {};
+void CToolBar::AddButtons(bool bColumn)
+{
+    // The enabled states come back at the next idle update.
+    while (SendMessageW(m_hWnd, TB_BUTTONCOUNT, 0, 0) > 0)
+        SendMessageW(m_hWnd, TB_DELETEBUTTON, 0, 0);
+    TBBUTTON buttons[kButtonCount] = {};
     int nImage = 0;
-    for (size_t i = 0; i < sizeof kCommands / sizeof kCommands[0]; ++i)
+    for (int i = 0; i < kButtonCount; ++i)
     {
         buttons[i].idCommand = kCommands[i];
+        buttons[i].fsState = bColumn ? TBSTATE_WRAP : 0;
         if (kCommands[i] == 0)
         {
             buttons[i].fsStyle = BTNS_SEP;
             continue;
         }
         buttons[i].iBitmap = nImage++;
-        buttons[i].fsState = TBSTATE_ENABLED;
+        buttons[i].fsState |= TBSTATE_ENABLED;
         buttons[i].fsStyle = BTNS_BUTTON;
     }
-    SendMessageW(m_hWnd, TB_ADDBUTTONSW, sizeof buttons / sizeof buttons[0],
-                 reinterpret_cast<LPARAM>(buttons));
+    SendMessageW(m_hWnd, TB_ADDBUTTONSW, kButtonCount, reinterpret_cast<LPARAM>(buttons));
     SendMessageW(m_hWnd, TB_AUTOSIZE, 0, 0);
-    return true;
+    m_bColumn = bColumn;
+    if (!bColumn)
+    {
+        // A floating tool bar is one row as long as its buttons.
+        RECT last = {};
+        SendMessageW(m_hWnd, TB_GETITEMRECT, kButtonCount - 1, reinterpret_cast<LPARAM>(&last));
+        m_nRowWidth = last.right;
+    }
 }
 
-int CToolBar::Height() const
+SIZE CToolBar::BarSize(BarShape shape) const
 {
-    const DWORD size = static_cast<DWORD>(SendMessageW(m_hWnd, TB_GETBUTTONSIZE, 0, 0));
-    return HIWORD(size) + 4;
+    const DWORD button = static_cast<DWORD>(SendMessageW(m_hWnd, TB_GETBUTTONSIZE, 0, 0));
+    switch (shape)
+    {
+    case BarShape::Lying:
+        return {0, HIWORD(button) + kMargin};
+    case BarShape::Upright:
+        return {LOWORD(button) + kMargin, 0};
+    default:
+        return {m_nRowWidth + kMargin, HIWORD(button) + kMargin};
+    }
 }
 
-void CToolBar::Show(bool bShow)
+void CToolBar::SetShape(BarShape shape)
 {
-    ShowWindow(m_hWnd, bShow ? SW_SHOWNA : SW_HIDE);
+    const bool bColumn = shape == BarShape::Upright;
+    if (bColumn != m_bColumn)
+        AddButtons(bColumn);
 }
 
 void CToolBar::EnableButton(int nCommand, bool bEnable)

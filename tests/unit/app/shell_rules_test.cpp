@@ -1,5 +1,5 @@
 // The shell's window-free decisions: version text, Fn bar geometry, speed steps, sizing, the speed
-// pop-up's mapping, the log size limit, the recent-file list and the saved bar layout.
+// pop-up's mapping, the log size limit and the recent-file list.
 #include "app/shell_rules.h"
 
 #include "settings/settings_store.h"
@@ -236,63 +236,6 @@ TEST(RecentFileList, LoadSkipsEmptyKeysAndDuplicates)
     EXPECT_EQ(Paths({"x.txt", "y.txt"}), list.Paths());
     list.Load(IniDocument::Parse(""));
     EXPECT_TRUE(list.Paths().empty());
-}
-
-// --- Bar layout ---
-
-TEST(BarLayout, RoundTrip)
-{
-    const std::vector<BarPlacement> bars = {{59419, false, kDockTop, 0},
-                                            {130, true, kDockTop, 1},
-                                            {132, false, kDockBottom, 0},
-                                            {59393, true, 0, 2}};
-    IniDocument doc = IniDocument::Parse("[Window]\r\nViewTop=0\r\n");
-    WriteBarLayout(doc, "ToolBar", bars);
-    EXPECT_EQ(4, doc.ReadInt("ToolBar-Summary", "Bars", 0));
-    EXPECT_EQ(132, doc.ReadInt("ToolBar-Bar2", "BarID", 0));
-    EXPECT_EQ(1, doc.ReadInt("ToolBar-Bar2", "Dock", 0));
-    const std::vector<BarPlacement> read = ReadBarLayout(IniDocument::Parse(doc.Bytes()), "ToolBar");
-    EXPECT_EQ(bars, read);
-    EXPECT_EQ(0, doc.ReadInt("Window", "ViewTop", 1));
-    // Another prefix sees nothing.
-    EXPECT_TRUE(ReadBarLayout(doc, "Other").empty());
-}
-
-TEST(BarLayout, RewritingRemovesStaleSections)
-{
-    IniDocument doc = IniDocument::Parse("[Keyer]\r\nWPM=20\r\n[toolbar-bar7]\r\nBarID=9\r\n"
-                                         "[ToolBar-Bar12]\r\nBarID=1\r\n[ToolBar-Barx]\r\nBarID=2\r\n"
-                                         "[Other-Bar0]\r\nBarID=3\r\n");
-    WriteBarLayout(doc, "ToolBar", {{1, true, 0, 0}, {2, true, 0, 1}, {3, true, 1, 0}});
-    WriteBarLayout(doc, "ToolBar", {{5, false, 1, 0}});
-    EXPECT_EQ("[Keyer]\r\nWPM=20\r\n[ToolBar-Barx]\r\nBarID=2\r\n[Other-Bar0]\r\nBarID=3\r\n"
-              "[ToolBar-Summary]\r\nBars=1\r\n"
-              "[ToolBar-Bar0]\r\nBarID=5\r\nVisible=0\r\nDock=1\r\nOrder=0\r\n",
-              doc.Bytes());
-    EXPECT_EQ(std::vector<BarPlacement>({{5, false, 1, 0}}), ReadBarLayout(doc, "ToolBar"));
-    WriteBarLayout(doc, "ToolBar", {});
-    EXPECT_EQ(0, doc.ReadInt("ToolBar-Summary", "Bars", -1));
-    EXPECT_FALSE(doc.Find("ToolBar-Bar0", "BarID"));
-}
-
-TEST(BarLayout, MalformedEntriesAreSkipped)
-{
-    const std::string file = "[ToolBar-Summary]\r\nBars=5\r\n"
-                             "[ToolBar-Bar0]\r\nBarID=130\r\nDock=7\r\n" // unknown dock: top
-                             "[ToolBar-Bar1]\r\nVisible=1\r\n"           // no BarID: skipped
-                             "[ToolBar-Bar2]\r\nBarID=132\r\nVisible=0\r\nDock=1\r\nOrder=3\r\n"
-                             "[ToolBar-Bar3]\r\nBarID=5\r\nDock=-1\r\n"; // Bar4 missing
-    const std::vector<BarPlacement> expected = {{130, true, 0, 0}, {132, false, 1, 3}, {5, true, 0, 0}};
-    EXPECT_EQ(expected, ReadBarLayout(IniDocument::Parse(file), "ToolBar"));
-
-    for (const char* summary : {"[ToolBar-Summary]\r\nBars=-2\r\n", "[ToolBar-Summary]\r\nBars=x\r\n",
-                                "[ToolBar-Summary]\r\n", "", "[ToolBar-Summary]\r\nBars=2000000000\r\n"})
-    {
-        SCOPED_TRACE(summary);
-        EXPECT_TRUE(ReadBarLayout(IniDocument::Parse(std::string(summary) + "[ToolBar-Bar70]\r\nBarID=1\r\n"),
-                                  "ToolBar")
-                        .empty());
-    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@ namespace drive
 const wchar_t kMainClass[] = L"ZelkHLFrame";
 const wchar_t kMainTitle[] = L"MORVIK 連携 for Logger32";
 const wchar_t kMessageTitle[] = L"ZelkHL";
+const wchar_t kFloatingClass[] = L"ZelkHLFloatingBar";
 
 namespace
 {
@@ -454,6 +455,70 @@ void KeyPress(WORD vk)
     SendKey(vk, true);
 }
 
+namespace
+{
+// Mouse input at a point of the screen, given absolutely so that it happens exactly there.
+void SendMouse(DWORD dwFlags, POINT pt)
+{
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((static_cast<long long>(pt.x) * 65536 + cx - 1) / cx);
+    in.mi.dy = static_cast<LONG>((static_cast<long long>(pt.y) * 65536 + cy - 1) / cy);
+    in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+}
+
+POINT CursorNow()
+{
+    POINT pt = {};
+    GetCursorPos(&pt);
+    return pt;
+}
+} // namespace
+
+void MouseTo(POINT pt)
+{
+    SendMouse(0, pt);
+    Sleep(20);
+}
+
+void LeftDown()
+{
+    SendMouse(MOUSEEVENTF_LEFTDOWN, CursorNow());
+    Sleep(20);
+}
+
+void LeftUp()
+{
+    SendMouse(MOUSEEVENTF_LEFTUP, CursorNow());
+    Sleep(20);
+}
+
+void MouseDrag(POINT from, POINT to, const std::function<void()>& beforeRelease)
+{
+    MouseTo(from);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, from);
+    Sleep(20);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i)
+        MouseTo({from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
+    if (beforeRelease)
+        beforeRelease();
+    SendMouse(MOUSEEVENTF_LEFTUP, to);
+    Sleep(20);
+}
+
+void DoubleClick(POINT pt)
+{
+    MouseTo(pt);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, pt);
+    SendMouse(MOUSEEVENTF_LEFTUP, pt);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, pt);
+    SendMouse(MOUSEEVENTF_LEFTUP, pt);
+    Sleep(20);
+}
+
 // --- Program ---
 
 struct Program::OutputState
@@ -620,7 +685,19 @@ std::vector<HWND> Program::MainWindows() const
 
 HWND Program::Child(int id) const
 {
-    return m_main ? GetDlgItem(m_main, id) : nullptr;
+    if (!m_main)
+        return nullptr;
+    if (HWND hChild = GetDlgItem(m_main, id))
+        return hChild;
+    for (HWND hFloat : FloatingWindows(false))
+        if (HWND hChild = GetDlgItem(hFloat, id))
+            return hChild;
+    return nullptr;
+}
+
+std::vector<HWND> Program::FloatingWindows(bool bVisibleOnly) const
+{
+    return TopWindows(m_pi.dwProcessId, kFloatingClass, bVisibleOnly);
 }
 
 HWND Program::FnButton(int i) const

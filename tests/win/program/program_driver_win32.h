@@ -40,15 +40,17 @@ constexpr int kCmdFileSaveAs = 57604;
 constexpr int kCmdExit = 57665;
 constexpr int kCmdViewFnBar = 32771;
 constexpr int kCmdViewCwBar = 32780;
+constexpr int kCmdViewToolBar = 59392;
 constexpr int kCmdTopmost = 32773;
 constexpr int kCmdFn8 = 32774;
 constexpr int kCmdFn12 = 32775;
 constexpr int kCmdOptions = 32776;
 constexpr int kCmdBankSwitch = 32778;
 
-extern const wchar_t kMainClass[];    // L"ZelkHLFrame"
-extern const wchar_t kMainTitle[];    // L"MORVIK 連携 for Logger32"
-extern const wchar_t kMessageTitle[]; // L"ZelkHL", the caption of the program's message boxes
+extern const wchar_t kMainClass[];     // L"ZelkHLFrame"
+extern const wchar_t kMainTitle[];     // L"MORVIK 連携 for Logger32"
+extern const wchar_t kMessageTitle[];  // L"ZelkHL", the caption of the program's message boxes
+extern const wchar_t kFloatingClass[]; // L"ZelkHLFloatingBar", the small window of a floating bar
 
 // Text conversions for messages and files.
 std::string Utf8(const std::wstring& text);
@@ -128,6 +130,16 @@ INPUT KeyInput(WORD vk, bool bUp);
 void KeyDown(WORD vk);
 void KeyUp(WORD vk);
 void KeyPress(WORD vk);
+// --- The mouse: real input through the system, as an operator moves it ---
+// The cursor to a point of the screen (the windows under it see it move).
+void MouseTo(POINT pt);
+void LeftDown();
+void LeftUp();
+// The left button pressed at `from`, the cursor moved there in steps to `to`, beforeRelease run, the
+// button let go at `to`.
+void MouseDrag(POINT from, POINT to, const std::function<void()>& beforeRelease = {});
+void DoubleClick(POINT pt);
+
 // Puts a key back up at the end of a scope, whatever happens in between.
 class HeldKey
 {
@@ -169,7 +181,11 @@ public:
     HWND Main() const { return m_main; }
     // The main windows of this process (class kMainClass).
     std::vector<HWND> MainWindows() const;
+    // A child of the main window, or of a floating bar's window.
     HWND Child(int id) const;
+    // The windows of its floating bars, all or the visible ones only.
+    std::vector<HWND> FloatingWindows(bool bVisibleOnly) const;
+    HWND ToolBar() const { return Child(kToolBarId); }
     HWND FnBar() const { return Child(kFnBarId); }
     HWND CwBar() const { return Child(kCwBarId); }
     HWND LogView() const { return Child(kLogViewId); }
