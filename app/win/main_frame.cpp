@@ -202,8 +202,12 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_COPYDATA:
     {
         const auto* pData = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        const int bWasLost = m_state.m_bKeyerLost;
         if (pData)
             m_core.OnCopyData(static_cast<std::uintptr_t>(pData->dwData), pData->lpData, pData->cbData);
+        // A sent message runs no idle update: a keyer found gone is shown after the next posted one.
+        if (m_state.m_bKeyerLost != bWasLost)
+            PostNullToMainWindow();
         return TRUE;
     }
     case WM_ZELK_BAR_DROPPED:

@@ -167,11 +167,20 @@ TEST_F(Input, ALogNamedByARelativePathStaysInItsFolderWhateverTheDialogsBrowse)
 
 TEST_F(Input, RecordsLongerThanTheHookSendsAreIgnoredAndFieldsHeldAtTheirLimits)
 {
-    WriteIni("[Bank-B]\r\nFn02=$C UR $R\r\n");
+    WriteIni("[Keyer]\r\nWPM=50\r\n[Bank-B]\r\nFn02=$C\r\nFn03=$R\r\n");
     ASSERT_TRUE(StartEmulated(m_program));
-    ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
+    ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3", 50));
+    LoggerFieldValues esc;
+    esc.keyCode = VK_ESCAPE;
+    auto clearLog = [&]
+    {
+        ASSERT_TRUE(m_program.SendKeyRecord(esc));
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(m_program.LogView(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_NORMAL, 5000,
+                            &result);
+    };
 
-    // 256 KB of call sign with F2: no answer would take long, and nothing reaches the log.
+    // 256 KB of call sign with F2: answered at once, and nothing reaches the log.
     const std::string huge = std::string(256 * 1024, 'Z') + "|599|CW|||0|71|0|0|0|0|0|0|";
     const DWORD start = GetTickCount();
     ASSERT_TRUE(m_program.SendRecord(huge));
@@ -181,25 +190,26 @@ TEST_F(Input, RecordsLongerThanTheHookSendsAreIgnoredAndFieldsHeldAtTheirLimits)
     Sleep(300);
     EXPECT_EQ(L"", m_program.LogText());
 
-    // A call sign of 40 letters within a record of a length the hook can send: 31 of them are kept.
-    const std::string longCall(40, 'C');
-    ASSERT_TRUE(m_program.SendRecord(longCall + "|5995995995995995999|CW|||0|71|0|0|0|0|0|0|"));
-    ASSERT_TRUE(WaitFor([&] { return !m_program.LogText().empty(); }, 3000));
-    // The report is held at 15 bytes the same way.
-    EXPECT_EQ(Wide(std::string(31, 'C') + " UR 599599599599599 "), m_program.LogText());
+    // A call sign of 40 letters in a record of a length the hook can send: 31 of them are kept.
+    ASSERT_TRUE(m_program.SendRecord(std::string(40, 'C') + "|599|CW|||0|71|0|0|0|0|0|0|"));
+    EXPECT_TRUE(WaitFor([&] { return m_program.LogText() == Wide(std::string(31, 'C') + " "); }, 3000))
+        << Utf8(m_program.LogText());
+    clearLog();
+
+    // A report of 19 bytes: 15 are kept ($R is put into the log as it is keyed).
+    ASSERT_TRUE(m_program.SendRecord("JA1|5995995995995995999|CW|||0|72|0|0|0|0|0|0|"));
+    EXPECT_TRUE(WaitFor([&] { return m_program.LogText() == L"599599599599599 "; }, 10000))
+        << Utf8(m_program.LogText());
+    clearLog();
 
     // A record as the hook sends it is taken whole.
-    LoggerFieldValues esc;
-    esc.keyCode = VK_ESCAPE;
-    ASSERT_TRUE(m_program.SendKeyRecord(esc));
-    SendMessageW(m_program.LogView(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     LoggerFieldValues f2;
-    f2.call = "JA1ZLK/1";
+    f2.call = std::string(31, 'J');
     f2.rst = "579";
     f2.mode = "CW";
     f2.keyCode = VK_F2;
     ASSERT_TRUE(m_program.SendKeyRecord(f2));
-    EXPECT_TRUE(WaitFor([&] { return m_program.LogText() == L"JA1ZLK/1 UR 579 "; }, 3000))
+    EXPECT_TRUE(WaitFor([&] { return m_program.LogText() == Wide(f2.call + " "); }, 3000))
         << Utf8(m_program.LogText());
     ASSERT_TRUE(m_program.SendKeyRecord(esc));
     ASSERT_TRUE(CloseAnsweringNo(m_program));
@@ -284,7 +294,7 @@ TEST_F(Input, AKeyerPulledOutWhileKeyingIsShownInTheKeyerPaneUntilTheNextStart)
     // It stays so: a memory still goes to the log as the log keeps it, nothing is keyed.
     m_program.SendCommand(kFnFirstButton + 2);
     EXPECT_TRUE(WaitFor([&] { return m_program.LogText().find(L"73 TU E E ") != std::wstring::npos; }, 3000));
-    m_program.SendCommand(kCmdViewCwBar); // an idle update
+    m_program.PostCommand(kCmdViewCwBar); // an idle update
     Sleep(500);
     EXPECT_EQ(kKeyerLost, m_program.StatusPane(0));
     EXPECT_EQ(nKeyed, Keyed().size());
