@@ -176,8 +176,8 @@ TEST_F(Input, RecordsLongerThanTheHookSendsAreIgnoredAndFieldsHeldAtTheirLimits)
     {
         ASSERT_TRUE(m_program.SendKeyRecord(esc));
         DWORD_PTR result = 0;
-        SendMessageTimeoutW(m_program.LogView(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_NORMAL, 5000,
-                            &result);
+        SendMessageTimeoutW(m_program.LogView(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_NORMAL,
+                            5000, &result);
     };
 
     // 256 KB of call sign with F2: answered at once, and nothing reaches the log.
@@ -286,6 +286,8 @@ TEST_F(Input, AKeyerPulledOutWhileKeyingIsShownInTheKeyerPaneUntilTheNextStart)
 
     // The operator stops: the keyer does not answer, and the pane says so.
     LoggerFieldValues esc;
+    esc.rst = "599";
+    esc.mode = "CW";
     esc.keyCode = VK_ESCAPE;
     ASSERT_TRUE(m_program.SendKeyRecord(esc));
     EXPECT_TRUE(m_program.WaitPane(0, kKeyerLost, 5000)) << Utf8(m_program.StatusPane(0));

@@ -3,6 +3,7 @@
 #include "tests/win/program/program_test_support_win32.h"
 
 #include <atomic>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -262,8 +263,8 @@ const int kStormCommands[] = {57600, 57601, 57603, 57604, 57607, 57616, 57617, 5
                               32775, 32778, 32776, 1059,  1061,  1000,  1001,  1002,  1003,  1004,
                               1005,  1006,  1007,  1008,  1009,  1010,  1011};
 
-// Ends every dialog of the program as an operator would get rid of it: Cancel where there is one,
-// else OK.
+// Ends every dialog of the program as an operator would get rid of it, Cancel where there is one,
+// else OK, once it has been open for a moment (meanwhile the storm goes on against it).
 class DialogDismisser
 {
 public:
@@ -291,16 +292,28 @@ private:
                 m_nMostAtOnce = static_cast<int>(dialogs.size());
             for (HWND d : dialogs)
             {
-                m_dwLastSeen = GetTickCount();
+                const DWORD now = GetTickCount();
+                m_dwLastSeen = now;
+                auto seen = m_firstSeen.emplace(d, now).first;
+                if (now - seen->second < kOpenMs)
+                    continue;
                 const int id = GetDlgItem(d, IDCANCEL) || !GetDlgItem(d, IDOK) ? IDCANCEL : IDOK;
                 Program::Answer(d, id);
+                if (!seen->second)
+                    continue;
+                seen->second = 0; // answered: answered again while it stays, counted once
                 ++m_nDismissed;
             }
+            for (auto it = m_firstSeen.begin(); it != m_firstSeen.end();)
+                it =
+                    IsWindow(it->first) && IsWindowVisible(it->first) ? std::next(it) : m_firstSeen.erase(it);
             Sleep(30);
         }
     }
 
+    static constexpr DWORD kOpenMs = 300;
     const Program& m_program;
+    std::map<HWND, DWORD> m_firstSeen;
     std::atomic<bool> m_bStop{false};
     std::atomic<int> m_nDismissed{0};
     std::atomic<int> m_nMostAtOnce{0};
@@ -345,14 +358,16 @@ TEST_F(Session, AStormOfPostedCommandsNeverOpensASecondDialog)
             if (i % 200 == 0)
                 Sleep(20);
         }
-        // Done when the queue has been worked off and no dialog has come for a while.
+        // Done when the queue has been worked off (a character posted after the storm has reached the
+        // CW bar's text box) and no dialog has come for a while.
+        const HWND text = m_program.CwControl(kCwText);
+        PostMessageW(text, WM_CHAR, L'Q', 1);
         EXPECT_TRUE(WaitFor(
             [&]
             {
-                DWORD_PTR result = 0;
-                return (!m_program.Running() ||
-                        SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) != 0) &&
-                       m_program.Dialogs().empty() && GetTickCount() - dismisser.LastSeen() > 3000;
+                return !m_program.Running() ||
+                       (Text(text) == L"Q" && IsWindowEnabled(main) && m_program.Dialogs().empty() &&
+                        GetTickCount() - dismisser.LastSeen() > 3000);
             },
             600000));
         std::printf("  %d dialogs dismissed, at most %d open at once\n", dismisser.Dismissed(),
@@ -365,6 +380,8 @@ TEST_F(Session, AStormOfPostedCommandsNeverOpensASecondDialog)
 
     // Stop what the storm's Fn commands left to key, then a memory keyed right.
     LoggerFieldValues esc;
+    esc.rst = "599";
+    esc.mode = "CW";
     esc.keyCode = VK_ESCAPE;
     ASSERT_TRUE(m_program.SendKeyRecord(esc));
     WaitKeyed(0, 5000, 1500);
@@ -374,7 +391,12 @@ TEST_F(Session, AStormOfPostedCommandsNeverOpensASecondDialog)
     ASSERT_EQ(L"73 TU E E", Text(m_program.FnButton(2)));
     m_program.SendCommand(kFnFirstButton + 2);
     const std::vector<KeyedLine> keyed = WaitKeyed(nBefore + 9, 30000, 1500);
-    ASSERT_EQ(nBefore + 9, keyed.size());
+    ASSERT_EQ(nBefore + 9, keyed.size())
+        << "log \""
+        << Utf8(m_program.LogText().substr(m_program.LogText().size() > 60 ? m_program.LogText().size() - 60
+                                                                           : 0))
+        << "\", panes \"" << Utf8(m_program.StatusPane(0)) << "\" \"" << Utf8(m_program.StatusPane(1))
+        << "\", enabled " << IsWindowEnabled(main) << ", dialogs " << m_program.Dialogs().size();
     const std::vector<KeyedLine> last(keyed.end() - 9, keyed.end());
     EXPECT_EQ("73 TU E E", KeyedText(last));
     for (const KeyedLine& k : last)
