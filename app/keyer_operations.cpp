@@ -5,8 +5,12 @@
 void SetWpm(FrameState& s, const KeyerApi& k, int n)
 {
     s.m_nWpm = n;
-    if (k.morvikSetWPM)
-        k.morvikSetWPM(s.m_nKeyerId, n);
+    if (!k.morvikSetWPM)
+        return;
+    const int nResult = k.morvikSetWPM(s.m_nKeyerId, n);
+    // Only a speed the keyer takes can tell that its write failed.
+    if (n >= kMinWpm && n <= kMaxWpm)
+        s.NoteKeyerWrite(nResult);
 }
 
 void ApplyPttParams(FrameState& s, const KeyerApi& k, int bOn, int nBefore, int nAfter)

@@ -167,17 +167,9 @@ FieldResult TakeRealField(const std::string& text, double dMin, double dMax, dou
     return FieldResult{};
 }
 
-std::size_t Cp932CharCount(const std::string& text)
+FieldResult CheckMaxBytes(const std::string& text, std::size_t nMax)
 {
-    std::size_t nChars = 0;
-    for (std::size_t pos = 0; pos < text.size(); pos += Cp932CharLength(text, pos))
-        ++nChars;
-    return nChars;
-}
-
-FieldResult CheckMaxChars(const std::string& text, std::size_t nMax)
-{
-    if (Cp932CharCount(text) > nMax)
+    if (text.size() > nMax)
         return FieldResult{false, FormatMessage2(kMsgMaxChars, std::to_string(nMax), std::string())};
     return FieldResult{};
 }

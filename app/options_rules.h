@@ -26,7 +26,7 @@ constexpr unsigned kWpmFieldMin = 5, kWpmFieldMax = 50;
 constexpr unsigned kPttDelayFieldMin = 0, kPttDelayFieldMax = 255;
 constexpr double kWeightFieldMin = 0.0, kWeightFieldMax = 5.0;
 constexpr double kCqIntervalFieldMin = 1.0, kCqIntervalFieldMax = 10.0;
-constexpr std::size_t kSubstFieldMaxChars = 1;
+constexpr std::size_t kSubstFieldMaxBytes = 1;
 constexpr unsigned kEndGMFieldMin = 9, kEndGMFieldMax = 15;
 constexpr unsigned kEndGAFieldMin = 15, kEndGAFieldMax = 21;
 constexpr unsigned kEndGEFieldMin = 0, kEndGEFieldMax = 9;
@@ -49,11 +49,9 @@ struct FieldResult
 // Parse, then nMin <= value <= nMax; nValue is set only when both pass.
 FieldResult TakeUnsignedField(const std::string& text, unsigned nMin, unsigned nMax, unsigned& nValue);
 FieldResult TakeRealField(const std::string& text, double dMin, double dMax, double& dValue);
-// At most nMax characters, a double-byte character of code page 932 counting as one, as the operator
-// sees it (the edit control is limited to nMax characters the same way).
-FieldResult CheckMaxChars(const std::string& text, std::size_t nMax);
-// Characters of a code page 932 text: a lead byte and the byte after it are one.
-std::size_t Cp932CharCount(const std::string& text);
+// At most nMax bytes of code page 932, so a double-byte character counts as two: the keyer keys one
+// byte per character, and a digit substitute must be a single byte to be keyed at all.
+FieldResult CheckMaxBytes(const std::string& text, std::size_t nMax);
 
 // --- Showing numbers ---
 // A whole-number member as typed: "%d" (a stored -3 shows as -3 and then fails the check).

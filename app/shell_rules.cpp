@@ -1,5 +1,6 @@
 #include "app/shell_rules.h"
 
+#include "app/win/resource.h"
 #include "settings/profile_text.h"
 #include "settings/settings_store.h"
 
@@ -32,6 +33,15 @@ std::array<ButtonPlace, 12> FnButtonLayout(int nWindowWidth, int nButtons)
     return places;
 }
 
+const char kKeyerLostText[] =
+    "MORVIK \x82\xCC\x90\xDA\x91\xB1\x82\xAA\x90\xD8\x82\xEA\x82\xDC\x82\xB5\x82\xBD"
+    "\x81i\x8D\xC4\x8BN\x93\xAE\x82\xC5\x8D\xC4\x90\xDA\x91\xB1\x81j";
+
+std::string KeyerPaneText(const std::string& strVersion, bool bLost)
+{
+    return bLost ? kKeyerLostText : strVersion;
+}
+
 int SpeedAfterSpinDelta(int nWpm, int nDelta)
 {
     // With the control's default range the up arrow proposes a negative change.
@@ -45,6 +55,27 @@ int SpeedAfterSpinDelta(int nWpm, int nDelta)
 std::string SpeedPaneText(int nWpm)
 {
     return "WPM: " + std::to_string(nWpm);
+}
+
+bool CommandOpensDialog(int nId)
+{
+    if (nId >= ID_FILE_MRU_FILE1 && nId < ID_FILE_MRU_FILE1 + RecentFileList::kSize)
+        return true;
+    switch (nId)
+    {
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+    case ID_FILE_PRINT:
+    case ID_APP_EXIT:
+    case ID_APP_ABOUT:
+    case ID_TOOL_OPTIONS:
+    case IDC_CW_OPTIONS:
+        return true;
+    default:
+        return false;
+    }
 }
 
 int SizingBottom(int nTop, int nBottom)

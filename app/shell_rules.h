@@ -16,6 +16,11 @@ constexpr const char* kUnknownKeyerVersion = "MORVIK Ver.?";
 // "MORVIK Ver.1.0", 5 gives "MORVIK Ver..5" (the point always goes before the last digit).
 // kUnknownKeyerVersion when v <= 0 (no version could be read).
 std::string KeyerVersionText(int nVersion);
+// "MORVIK の接続が切れました（再起動で再接続）": the keyer was pulled out while the program ran.
+extern const char kKeyerLostText[];
+// The keyer pane (the status bar's message pane when no prompt is shown): the version text, or, once
+// the keyer's writes have failed, that it is gone, until the program starts again.
+std::string KeyerPaneText(const std::string& strVersion, bool bLost);
 
 // --- Fn bar layout (ShowBank) ---
 struct ButtonPlace
@@ -37,6 +42,12 @@ constexpr int kMaxWpm = 50;
 int SpeedAfterSpinDelta(int nWpm, int nDelta);
 // "WPM: %d", the status bar's speed pane.
 std::string SpeedPaneText(int nWpm);
+
+// --- Commands while a dialog is open ---
+// The commands that open a modal dialog (or may: New, Exit and a recent file ask to save a changed
+// log first): options, about, the file commands, print and the recent files. While a dialog of the
+// program is open, such a command brings it forward instead.
+bool CommandOpensDialog(int nId);
 
 // --- Main frame sizing ---
 constexpr int kMinFrameHeight = 120;

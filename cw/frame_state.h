@@ -54,6 +54,16 @@ struct FrameState
     std::uintptr_t m_hLoggerForm = 0;   // logger form of the last record (a window handle), 0 if none
     int m_nKeyerId = -1;                // keyer interface id, -1 when none is open
     unsigned int m_nKeyerNotifyMsg = 0; // registered id of KeyerNotify
+    // A keyer call on the open interface reported a failed write: the keyer was pulled out while the
+    // program ran. It stays set until the program starts again (the library keeps the slot dead).
+    int m_bKeyerLost = 0;
+
+    // Notes the result of a keyer call that can only fail through a failed write.
+    void NoteKeyerWrite(int nResult)
+    {
+        if (nResult == -1 && m_nKeyerId != -1)
+            m_bKeyerLost = 1;
+    }
 
     // Bank 0 is Bank-A, 1 is Bank-B.
     MemoryBank& Bank(int nBank) { return nBank == 0 ? m_strMemA : m_strMemB; }

@@ -94,12 +94,17 @@ void CwCore::OnCopyData(std::uintptr_t dwData, const void* lpData, std::size_t c
         return;
     }
 
+    // Any program on the desktop can send this message: a record longer than the hook ever sends is
+    // not one of its records, and no field is kept beyond the hook's own limit, so a macro never puts
+    // more into the log than the logger's boxes can hold.
+    if (cbData > kLoggerFieldRecordMax)
+        return;
     m_state.m_hLoggerForm = dwData;
     const LoggerFieldRecord record = ParseLoggerFieldRecord(data, cbData);
-    m_state.m_strCall = record[Call];
-    m_state.m_strRst = record[Rst];
-    m_state.m_strMode = record[Mode];
-    m_state.m_strField4 = record[Field4];
+    m_state.m_strCall = CutCp932(record[Call], kCallLimit);
+    m_state.m_strRst = CutCp932(record[Rst], kRstLimit);
+    m_state.m_strMode = CutCp932(record[Mode], kModeLimit);
+    m_state.m_strField4 = CutCp932(record[Field4], kField4Limit);
     const bool bShift = IsLoggerModifierDown(record[ShiftState]);
     const bool bCtrl = IsLoggerModifierDown(record[CtrlState]);
     const bool bAlt = IsLoggerModifierDown(record[AltState]);

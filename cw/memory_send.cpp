@@ -256,9 +256,15 @@ void CwCore::PutChar(int nChar)
     }
 }
 
+// A -1 from these calls on the open interface can only be a failed write: that tells the operator
+// the keyer is gone. morvikPutChar reports no failed write, so it tells nothing.
 void CwCore::PutCode(int nCode)
 {
-    if (m_keyer.morvikPutCode && m_keyer.morvikPutCode(m_state.m_nKeyerId, nCode) == 0)
+    if (!m_keyer.morvikPutCode)
+        return;
+    const int nResult = m_keyer.morvikPutCode(m_state.m_nKeyerId, nCode);
+    m_state.NoteKeyerWrite(nResult);
+    if (nResult == 0)
     {
         m_bAwaitingReport = true;
         m_bLastHandedSpace = nCode == kWordSpaceCode;
@@ -268,13 +274,17 @@ void CwCore::PutCode(int nCode)
 void CwCore::TxCancel()
 {
     if (m_keyer.morvikTxCancel)
-        m_keyer.morvikTxCancel(m_state.m_nKeyerId);
+        m_state.NoteKeyerWrite(m_keyer.morvikTxCancel(m_state.m_nKeyerId));
 }
 
 void CwCore::SetWpm()
 {
-    if (m_keyer.morvikSetWPM)
-        m_keyer.morvikSetWPM(m_state.m_nKeyerId, m_state.m_nWpm);
+    if (!m_keyer.morvikSetWPM)
+        return;
+    const int nResult = m_keyer.morvikSetWPM(m_state.m_nKeyerId, m_state.m_nWpm);
+    // A speed read from the file may lie outside what the keyer takes; that refusal is no lost keyer.
+    if (m_state.m_nWpm >= 5 && m_state.m_nWpm <= 50)
+        m_state.NoteKeyerWrite(nResult);
 }
 
 void CwCore::WriteData(int nId, int nPort, int nValue)

@@ -49,6 +49,11 @@ constexpr std::size_t kModeLimit = 15;
 constexpr std::size_t kField4Limit = 63;
 constexpr std::size_t kField5LimitLogger32 = 63;
 constexpr std::size_t kField5LimitHamlog = 127;
+// The longest record a watcher can format: the five texts at their limits, the check state ("%u"),
+// key code and three modifier states ("%X", at most 8 digits each), three "%d" numbers with their
+// signs, and the 13 separators. Anything longer did not come from the hook.
+constexpr std::size_t kLoggerFieldRecordMax =
+    kCallLimit + kRstLimit + kModeLimit + kField4Limit + kField5LimitHamlog + 10 + 4 * 8 + 3 * 11 + 13;
 
 // What a watcher puts into one record.
 struct LoggerFieldValues

@@ -1,5 +1,7 @@
 #include "settings/profile_text.h"
 
+#include <climits>
+
 namespace
 {
 
@@ -173,17 +175,20 @@ int ParseProfileInt(const std::string& text, int nDefault)
         if (base != 10)
             i += 2;
     }
-    std::uint32_t value = 0;
+    // A number beyond the range of int is no value the program wrote: the key's default stands for it,
+    // rather than the remainder the platform's 32-bit arithmetic would leave.
+    const std::int64_t nLimit = bNegative ? -static_cast<std::int64_t>(INT_MIN) : INT_MAX;
+    std::int64_t value = 0;
     for (; i < digits.size(); ++i)
     {
         int d = DigitValue(static_cast<unsigned char>(digits[i]));
         if (d >= static_cast<int>(base))
             break;
-        value = value * base + static_cast<std::uint32_t>(d);
+        value = value * base + d;
+        if (value > nLimit)
+            return nDefault;
     }
-    if (bNegative)
-        value = 0u - value;
-    return static_cast<int>(value); // two's complement, as the platform gives it
+    return static_cast<int>(bNegative ? -value : value);
 }
 
 std::string SanitizeValueForWrite(const std::string& value)

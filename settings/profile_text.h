@@ -41,8 +41,9 @@ std::string TruncateProfileText(const std::string& text, std::size_t nMax);
 
 // A number as the platform reads it from a value: the default when the text is empty; otherwise the
 // first 29 characters, leading control characters and spaces skipped, an optional sign, a "0x", "0o" or
-// "0b" prefix choosing hexadecimal, octal or binary, then digits up to the first that does not belong,
-// wrapping modulo 2^32 like the platform's 32-bit arithmetic. No digits at all gives 0.
+// "0b" prefix choosing hexadecimal, octal or binary, then digits up to the first that does not belong.
+// No digits at all gives 0. A number outside the range of int gives the default (the platform would
+// wrap it modulo 2^32: "99999999999" would become 1215752191).
 int ParseProfileInt(const std::string& text, int nDefault);
 
 // The text a value is written as: cut at a zero byte, and every line break (CR LF, CR or LF) turned into

@@ -1,6 +1,7 @@
 #include "app/win/cw_bar.h"
 
 #include "app/win/resource.h"
+#include "app/win/text_win32.h"
 
 #include <string>
 
@@ -8,8 +9,8 @@ CCwBar::CCwBar() : CDialogBar(IDD_CWBAR, IDD_CWBAR) {}
 
 void CCwBar::ShowWpm(int nWpm)
 {
-    if (nWpm == m_nShownWpm)
-        return;
-    m_nShownWpm = nWpm;
-    SetDlgItemTextW(m_hWnd, IDC_CW_WPM, std::to_wstring(nWpm).c_str());
+    HWND hBox = GetDlgItem(m_hWnd, IDC_CW_WPM);
+    const std::wstring text = std::to_wstring(nWpm);
+    if (hBox && GetWindowTextWide(hBox) != text)
+        SetWindowTextW(hBox, text.c_str());
 }

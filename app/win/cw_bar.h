@@ -9,10 +9,8 @@ class CCwBar : public CDialogBar
 public:
     CCwBar();
 
-    // The speed edit shows nWpm (changed only when it differs, so idle updates cost nothing).
+    // The speed edit shows nWpm at every idle update, whatever was typed into it; its text is
+    // rewritten only when it differs, so an idle update costs no redraw.
     void ShowWpm(int nWpm);
     HWND TextBox() const { return GetDlgItem(m_hWnd, 1046); }
-
-private:
-    int m_nShownWpm = -1;
 };

@@ -92,10 +92,22 @@ CMainFrame::CMainFrame(const std::string& strSettingsPath, RecentFileList& recen
 {
     m_bSettingsLoaded = LoadSettings(m_settings, m_state);
     m_wndStatusBar.m_nPaneId = ID_INDICATOR_WPM;
+    wchar_t folder[MAX_PATH] = {};
+    const DWORD n = GetCurrentDirectoryW(MAX_PATH, folder);
+    if (n > 0 && n < MAX_PATH)
+        m_strStartFolder = folder;
 }
 
 CMainFrame::~CMainFrame()
 {
+    ShutDown();
+}
+
+void CMainFrame::ShutDown()
+{
+    if (m_bShutDown)
+        return;
+    m_bShutDown = true;
     m_hook.Stop();
     // Defaults loaded from a file that could not be read must not replace the operator's file.
     const bool bSaved = !m_bSettingsLoaded || ::SaveSettings(m_settings, m_state);
@@ -103,8 +115,15 @@ CMainFrame::~CMainFrame()
     CloseKeyer(m_state, m_keyerLib.m_api);
     if (!m_keyerLib.Unload())
         WriteStdout("MORVIK.DLL Load Error\n");
+    IniDocument doc;
+    if (m_settings.LoadForWrite(doc))
+    {
+        m_recent.Store(doc);
+        m_settings.Store(doc);
+    }
     // Only once the transmitter is released and the keyer closed: the message waits for the operator.
-    if (!bSaved)
+    // At the end of the session nobody is left to answer it.
+    if (!bSaved && !m_bSessionEnding)
         SaySettingsNotWritten(m_settings, nullptr);
 }
 
@@ -145,6 +164,11 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         OnClose();
         return 0;
+    case WM_QUERYENDSESSION:
+        return OnQueryEndSession() ? TRUE : FALSE;
+    case WM_ENDSESSION:
+        OnEndSession(wParam != FALSE);
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -178,8 +202,12 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_COPYDATA:
     {
         const auto* pData = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        const int bWasLost = m_state.m_bKeyerLost;
         if (pData)
             m_core.OnCopyData(static_cast<std::uintptr_t>(pData->dwData), pData->lpData, pData->cbData);
+        // A sent message runs no idle update: a keyer found gone is shown after the next posted one.
+        if (m_state.m_bKeyerLost != bWasLost)
+            PostNullToMainWindow();
         return TRUE;
     }
     default:
@@ -258,10 +286,44 @@ void CMainFrame::OnInitialUpdate()
 
 void CMainFrame::OnClose()
 {
+    // Closing under an open dialog would destroy the window the dialog's loop still runs on.
+    if (BringOpenDialogForward())
+        return;
     SaveBarLayoutAndPlacement();
     if (!m_doc.CanCloseFrame())
         return;
     DestroyWindow(m_hWnd);
+}
+
+bool CMainFrame::OnQueryEndSession()
+{
+    // The operator is in the middle of a dialog: the session waits for it.
+    if (BringOpenDialogForward())
+        return false;
+    return m_doc.CanCloseFrame();
+}
+
+void CMainFrame::OnEndSession(bool bEnding)
+{
+    if (!bEnding)
+        return;
+    // The platform ends the process once this returns: everything a close writes is written now.
+    m_bSessionEnding = true;
+    SaveBarLayoutAndPlacement();
+    ShutDown();
+    DestroyWindow(m_hWnd);
+}
+
+bool CMainFrame::BringOpenDialogForward()
+{
+    // A modal dialog of the program (its own, a message box or a common dialog) is owned by the main
+    // window and disables it while it runs.
+    if (!m_hWnd || IsWindowEnabled(m_hWnd))
+        return false;
+    HWND hDialog = GetLastActivePopup(m_hWnd);
+    if (hDialog && hDialog != m_hWnd)
+        SetForegroundWindow(hDialog);
+    return true;
 }
 
 void CMainFrame::SaveBarLayoutAndPlacement()
@@ -325,6 +387,9 @@ void CMainFrame::OnSizing(WPARAM, RECT* pRect)
 
 void CMainFrame::OnCommand(int nId, int nCode, HWND hControl)
 {
+    // Commands posted by other programs arrive while a dialog is open too: never a second one over it.
+    if (CommandOpensDialog(nId) && BringOpenDialogForward())
+        return;
     if (nId >= kFirstFnButton && nId < kFirstFnButton + kFnButtonCount)
     {
         if (nCode == BN_CLICKED || !hControl)
@@ -521,16 +586,14 @@ void CMainFrame::OnKanaKey()
 
 void CMainFrame::OnShowManual()
 {
-    // The system's own notepad, by its full path, with the manual of the working folder by its full
-    // path: nothing named like them in the working folder is ever run.
+    // The system's own notepad, by its full path, with the manual of the working folder at start-up by
+    // its full path: nothing named like them in the working folder is ever run.
     wchar_t system[MAX_PATH] = {};
-    wchar_t work[MAX_PATH] = {};
     const UINT n = GetSystemDirectoryW(system, MAX_PATH);
-    const DWORD w = GetCurrentDirectoryW(MAX_PATH, work);
-    if (n == 0 || n >= MAX_PATH || w == 0 || w >= MAX_PATH)
+    if (n == 0 || n >= MAX_PATH || m_strStartFolder.empty())
         return;
     const std::wstring notepad = std::wstring(system) + L"\\notepad.exe";
-    std::wstring manual = work;
+    std::wstring manual = m_strStartFolder;
     if (!manual.empty() && manual.back() != L'\\')
         manual += L'\\';
     manual = L"\"" + manual + L"ZelkHL.txt\"";
@@ -634,9 +697,10 @@ void CMainFrame::OnIdle()
     m_wndCwBar.ShowWpm(m_state.m_nWpm);
     SpeedPaneUpdate();
     // The message pane: a menu or button prompt while one is pointed at, else the keyer's version.
-    const std::wstring message = !m_strPrompt.empty() ? m_strPrompt
-                                 : m_bInMenu          ? std::wstring()
-                                                      : WideFromCp932(m_strKeyerVersion);
+    const std::wstring message =
+        !m_strPrompt.empty() ? m_strPrompt
+        : m_bInMenu          ? std::wstring()
+                             : WideFromCp932(KeyerPaneText(m_strKeyerVersion, m_state.m_bKeyerLost != 0));
     m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneMessage, message);
     auto indicator = [](int vk, UINT nId)
     { return (GetKeyState(vk) & 1) ? LoadResourceString(nId) : std::wstring(); };
@@ -658,6 +722,8 @@ void CMainFrame::SpeedPaneUpdate()
 {
     // Formatted before the pop-up runs: a speed changed there shows at the next update.
     const std::wstring text = WideFromCp932(SpeedPaneText(m_state.m_nWpm));
+    if (m_wndStatusBar.m_bPaneClicked == 1 && BringOpenDialogForward())
+        m_wndStatusBar.m_bPaneClicked = 0;
     if (m_wndStatusBar.m_bPaneClicked == 1)
     {
         CWpmDlg dlg([this] { return GetWpm(); }, [this](int nWpm) { SetWpm(nWpm); });

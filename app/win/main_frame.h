@@ -35,6 +35,10 @@ public:
     bool PreTranslateMessage(MSG& msg);
     // The bars' idle update: runs whenever the message queue has run empty.
     void OnIdle();
+    // The end of the program, once: hook stopped, settings written (unless the file could not be
+    // read), the CQ machine's PTT released, the keyer closed and its library unloaded, the recent
+    // files written. Run by the destructor, and at once when the session ends.
+    void ShutDown();
     CZelkHLDoc& Document() { return m_doc; }
     void OnInitialUpdate();
 
@@ -92,6 +96,13 @@ protected:
 private:
     int OnCreate();
     void OnClose();
+    // WM_QUERYENDSESSION: the save prompt of a close; false keeps the session from ending.
+    bool OnQueryEndSession();
+    // WM_ENDSESSION: when the session really ends, the shutdown of a close, before the platform ends
+    // the process.
+    void OnEndSession(bool bEnding);
+    // True when a modal dialog of the program is open: it is brought to the front instead of another.
+    bool BringOpenDialogForward();
     void OnSize();
     void OnSizing(WPARAM nEdge, RECT* pRect);
     void OnCommand(int nId, int nCode, HWND hControl);
@@ -126,6 +137,10 @@ private:
     FrameState m_state;
     ProfileFile m_settings;
     bool m_bSettingsLoaded = false;
+    bool m_bShutDown = false;
+    bool m_bSessionEnding = false;
+    // The working folder at start-up, where the manual lives, whatever folder a file dialog leaves.
+    std::wstring m_strStartFolder;
     RecentFileList& m_recent;
     KeyerBinding m_keyerLib;
     std::string m_strKeyerVersion = kUnknownKeyerVersion;

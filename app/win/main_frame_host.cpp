@@ -52,7 +52,7 @@ void CMainFrame::ShowBank(int nBank, int nButtons)
 void CMainFrame::EditMemory(int nId)
 {
     HWND hButton = m_wndFnBar.Button(nId);
-    if (!hButton)
+    if (!hButton || BringOpenDialogForward())
         return;
     CFnEditDlg dlg;
     dlg.m_nFn = nId - (kFirstFnButton - 1);

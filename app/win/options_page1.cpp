@@ -22,7 +22,7 @@ void CMyPropertyPage1::OnInitDialog()
     SetText(IDC_OPT1_SUBST9, m_strSubst9);
     SetText(IDC_OPT1_SUBST0, m_strSubst0);
     for (int nId : {IDC_OPT1_SUBST1, IDC_OPT1_SUBST9, IDC_OPT1_SUBST0})
-        SendMessageW(Control(nId), EM_LIMITTEXT, kSubstFieldMaxChars, 0);
+        SendMessageW(Control(nId), EM_LIMITTEXT, kSubstFieldMaxBytes, 0);
 
     m_copy.emplace(s);
     WriteEdits(m_copy->Shown());
@@ -34,9 +34,9 @@ bool CMyPropertyPage1::TakeOver()
     // Own call and number take any text; an empty call is refused later by SetMyCall.
     m_strMyCall = GetText(IDC_OPT1_MYCALL);
     m_strNumber = GetText(IDC_OPT1_NUMBER);
-    return TakeText(IDC_OPT1_SUBST1, kSubstFieldMaxChars, m_strSubst1) &&
-           TakeText(IDC_OPT1_SUBST9, kSubstFieldMaxChars, m_strSubst9) &&
-           TakeText(IDC_OPT1_SUBST0, kSubstFieldMaxChars, m_strSubst0) &&
+    return TakeText(IDC_OPT1_SUBST1, kSubstFieldMaxBytes, m_strSubst1) &&
+           TakeText(IDC_OPT1_SUBST9, kSubstFieldMaxBytes, m_strSubst9) &&
+           TakeText(IDC_OPT1_SUBST0, kSubstFieldMaxBytes, m_strSubst0) &&
            TakeReal(IDC_OPT1_CQ_INTERVAL, kCqIntervalFieldMin, kCqIntervalFieldMax, m_dCqInterval);
 }
 

@@ -51,7 +51,7 @@ protected:
     // the focus and returns false, leaving the value as it was.
     bool TakeUnsigned(int nId, unsigned nMin, unsigned nMax, unsigned& nValue);
     bool TakeReal(int nId, double dMin, double dMax, double& dValue);
-    bool TakeText(int nId, std::size_t nMaxChars, std::string& text);
+    bool TakeText(int nId, std::size_t nMaxBytes, std::string& text);
 
     OptionsHost& m_host;
     HWND m_hWnd = nullptr;

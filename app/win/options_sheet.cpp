@@ -53,10 +53,10 @@ bool COptionsPage::TakeReal(int nId, double dMin, double dMax, double& dValue)
     return r.bOk || Fail(nId, r.strMessage);
 }
 
-bool COptionsPage::TakeText(int nId, std::size_t nMaxChars, std::string& text)
+bool COptionsPage::TakeText(int nId, std::size_t nMaxBytes, std::string& text)
 {
     const std::string value = GetText(nId);
-    const FieldResult r = CheckMaxChars(value, nMaxChars);
+    const FieldResult r = CheckMaxBytes(value, nMaxBytes);
     if (!r.bOk)
         return Fail(nId, r.strMessage);
     text = value;

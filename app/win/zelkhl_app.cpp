@@ -31,9 +31,47 @@ bool IsIdleMessage(const MSG& msg, POINT& lastMouse, UINT& lastMouseMsg)
 
 } // namespace
 
+// Held by the running instance from before its window is made until it has written its files.
+const wchar_t kInstanceMutexName[] = L"Local\\ZelkL32.Instance";
+// How long a second start waits for the running instance's window before it gives up quietly.
+constexpr DWORD kWaitForInstanceMs = 30000;
+constexpr DWORD kInstancePollMs = 50;
+
 CZelkHLApp::CZelkHLApp() = default;
 
-CZelkHLApp::~CZelkHLApp() = default;
+CZelkHLApp::~CZelkHLApp()
+{
+    // The frame's files are written before another start may take over.
+    m_pFrame.reset();
+    if (m_hInstanceMutex)
+    {
+        ReleaseMutex(m_hInstanceMutex);
+        CloseHandle(m_hInstanceMutex);
+    }
+}
+
+bool CZelkHLApp::BecomeTheInstance()
+{
+    m_hInstanceMutex = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
+    if (!m_hInstanceMutex)
+        return !ActivateRunningInstance(); // no mutex to be had: the window marker alone decides
+    if (GetLastError() != ERROR_ALREADY_EXISTS)
+        return true;
+    // Another instance holds it: it comes forward as soon as its window is marked. Should it end
+    // before that, the mutex is handed to this start, which then runs as the instance.
+    const DWORD dwStart = GetTickCount();
+    while (GetTickCount() - dwStart < kWaitForInstanceMs)
+    {
+        if (ActivateRunningInstance())
+            break;
+        const DWORD dwWait = WaitForSingleObject(m_hInstanceMutex, kInstancePollMs);
+        if (dwWait == WAIT_OBJECT_0 || dwWait == WAIT_ABANDONED)
+            return true;
+    }
+    CloseHandle(m_hInstanceMutex);
+    m_hInstanceMutex = nullptr;
+    return false;
+}
 
 bool CZelkHLApp::ActivateRunningInstance()
 {
@@ -55,7 +93,7 @@ bool CZelkHLApp::InitInstance()
     // Nothing is ever loaded from the working folder, where the settings and logs live.
     SetDllDirectoryW(L"");
 
-    if (ActivateRunningInstance())
+    if (!BecomeTheInstance())
         return false;
 
     const SettingsPathResult path = CurrentSettingsPath();
@@ -92,6 +130,15 @@ bool CZelkHLApp::InitInstance()
         }
     if (argv)
         LocalFree(argv);
+    // Taken as a full path now, against the folder the program started in: the file dialogs may
+    // change the current folder later, and saves and the recent files must still find this file.
+    if (!file.empty())
+    {
+        const DWORD n = GetFullPathNameW(file.c_str(), 0, nullptr, nullptr);
+        std::wstring full(n, L'\0');
+        if (n > 0 && GetFullPathNameW(file.c_str(), n, full.data(), nullptr) == n - 1)
+            file.assign(full.c_str());
+    }
     const bool bOpened =
         file.empty() ? m_pFrame->Document().OnNewDocument() : m_pFrame->Document().OnOpenDocument(file);
     if (!bOpened)
@@ -121,8 +168,8 @@ int CZelkHLApp::Run()
         {
             if (msg.message == WM_QUIT)
             {
+                // The frame's end writes the settings and the recent files.
                 m_pFrame.reset();
-                SaveRecentFiles();
                 return static_cast<int>(msg.wParam);
             }
             if (!m_pFrame->PreTranslateMessage(msg))
@@ -143,16 +190,6 @@ int CZelkHLApp::Run()
         // Nothing to do until the next message: no timer, no polling.
         WaitMessage();
     }
-}
-
-void CZelkHLApp::SaveRecentFiles()
-{
-    ProfileFile file(m_strSettingsPath);
-    IniDocument doc;
-    if (!file.LoadForWrite(doc))
-        return;
-    m_recent.Store(doc);
-    file.Store(doc);
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)

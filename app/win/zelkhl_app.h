@@ -25,9 +25,12 @@ public:
 private:
     // Restores and brings forward a running instance; true when there is one.
     static bool ActivateRunningInstance();
-    void SaveRecentFiles();
+    // Takes the instance mutex before any window exists, so of parallel starts exactly one runs; the
+    // others bring it forward once its window is marked. False when this start is to end.
+    bool BecomeTheInstance();
 
     std::string m_strSettingsPath;
     RecentFileList m_recent;
     std::unique_ptr<CMainFrame> m_pFrame;
+    HANDLE m_hInstanceMutex = nullptr;
 };

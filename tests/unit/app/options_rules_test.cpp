@@ -216,30 +216,24 @@ TEST(OptionsRules, RealFieldsOfThePagesGiveTheirMessages)
     }
 }
 
-TEST(OptionsRules, CharacterLimitCountsADoubleByteCharacterAsOne)
+TEST(OptionsRules, SubstituteLimitCountsBytesSoADoubleByteCharacterIsRefused)
 {
     const struct
     {
         const char* text;
-        std::size_t nChars;
+        bool bOk;
     } cases[] = {
-        {"", 0},
-        {"T", 1},
-        {"TT", 2},
-        {"\x82\x60", 1},         // Ａ
-        {"\xB1", 1},             // half-width ｱ, one byte
-        {"\x82\x60\x82\x61", 2}, // ＡＢ
-        {"\x82\x60T", 2},
-        {"\x82", 1},     // a lead byte without its second byte is still one character
-        {"\x83\x5C", 1}, // ソ: its second byte is a backslash
+        {"", true},           {"T", true},         {"\xB1", true}, // half-width ｱ, one byte
+        {"TT", false},        {"\x82\x73", false},                 // Ｔ: one character, two bytes
+        {"\x82\x60T", false}, {"\x82", true},                      // a lone lead byte is one byte
+        {"\x83\x5C", false},                                       // ソ: its second byte is a backslash
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(c.nChars, Cp932CharCount(c.text));
-        const FieldResult r = CheckMaxChars(c.text, kSubstFieldMaxChars);
-        EXPECT_EQ(c.nChars <= 1, r.bOk);
-        EXPECT_EQ(c.nChars <= 1 ? std::string() : "1" + kMojiInai, r.strMessage);
+        const FieldResult r = CheckMaxBytes(c.text, kSubstFieldMaxBytes);
+        EXPECT_EQ(c.bOk, r.bOk);
+        EXPECT_EQ(c.bOk ? std::string() : "1" + kMojiInai, r.strMessage);
     }
 }
 

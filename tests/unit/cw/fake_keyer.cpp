@@ -38,20 +38,20 @@ int MORVIK_CALL FakePutChar(int nId, int nChar)
 int MORVIK_CALL FakePutCode(int nId, int nCode)
 {
     g_keyer->Hand("<" + Hex(nCode) + ">", "code(" + Hex(nCode) + ")", nId);
-    return 0;
+    return g_keyer->unplugged ? -1 : 0;
 }
 int MORVIK_CALL FakeTxCancel(int nId)
 {
     g_keyer->lastId = nId;
     g_keyer->queue.clear();
     Record("cancel");
-    return 0;
+    return g_keyer->unplugged ? -1 : 0;
 }
 int MORVIK_CALL FakeSetWpm(int nId, int nWpm)
 {
     g_keyer->lastId = nId;
     Record("wpm(" + std::to_string(nWpm) + ")");
-    return 0;
+    return g_keyer->unplugged || nWpm < 5 || nWpm > 50 ? -1 : 0;
 }
 int MORVIK_CALL FakeSetPttParam(int, int, int)
 {

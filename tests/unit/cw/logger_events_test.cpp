@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "cw_core_fixture.h"
+#include "hook/logger_field_record.h"
 
 namespace
 {
@@ -305,6 +306,110 @@ TEST_F(LoggerRecordTest, ReadsOnlyTheGivenBytes)
     EXPECT_EQ("JA1", state.m_strCall);
     EXPECT_EQ("5", state.m_strRst);
     EXPECT_EQ("C", state.m_strMode);
+}
+
+TEST_F(LoggerRecordTest, FieldsAreHeldAtTheHooksLimits)
+{
+    const std::string call40(40, 'C');
+    const std::string rst20(20, '5');
+    const std::string mode20(20, 'M');
+    const std::string field4 = std::string(62, 'Q') + "\x93\x8C"; // 東 would end at byte 64
+    Send(call40 + "|" + rst20 + "|" + mode20 + "|" + field4 + "||0|0|0|0|0|0|0|0|");
+    EXPECT_EQ(std::string(31, 'C'), state.m_strCall);
+    EXPECT_EQ(std::string(15, '5'), state.m_strRst);
+    EXPECT_EQ(std::string(15, 'M'), state.m_strMode);
+    EXPECT_EQ(std::string(62, 'Q'), state.m_strField4); // the double-byte character dropped whole
+
+    // A record the hook sends, every field at its limit, is taken exactly as sent.
+    LoggerFieldValues values;
+    values.call = std::string(29, 'J') + "\x93\x8C";
+    values.rst = std::string(15, '9');
+    values.mode = std::string(15, 'W');
+    values.field4 = std::string(63, 'F');
+    values.field5 = std::string(127, 'G');
+    values.keyCode = 0xFFFFFFFFu;
+    values.shiftState = -128;
+    values.ctrlState = -127;
+    values.altState = -128;
+    values.windowLeft = -2147483647 - 1;
+    values.windowBottom = -2147483647 - 1;
+    values.focusCode = -2147483647 - 1;
+    values.checkState = 4294967295u;
+    const std::string longest = FormatLoggerFieldRecord(values, kField5LimitHamlog);
+    EXPECT_EQ(kLoggerFieldRecordMax, longest.size());
+    Send(longest, 0x42);
+    EXPECT_EQ(values.call, state.m_strCall);
+    EXPECT_EQ(values.rst, state.m_strRst);
+    EXPECT_EQ(values.mode, state.m_strMode);
+    EXPECT_EQ(values.field4, state.m_strField4);
+    EXPECT_EQ(0x42u, state.m_hLoggerForm);
+}
+
+TEST_F(LoggerRecordTest, ARecordLongerThanTheHookCanSendIsIgnored)
+{
+    Send("JA1ABC|579|CW|TOKYO||0|0|0|0|0|0|0|0|", 7);
+    state.m_nWpm = 20;
+    // Esc and the other keys of such a record do nothing either; the fields stay as they were.
+    std::string record = "HUGE|1|2|3||0|1B|0|0|0|0|0|0|";
+    record += std::string(kLoggerFieldRecordMax + 1 - record.size(), 'x');
+    ASSERT_EQ(kLoggerFieldRecordMax + 1, record.size());
+    trace.clear();
+    Send(record, 9);
+    EXPECT_EQ("JA1ABC", state.m_strCall);
+    EXPECT_EQ("579", state.m_strRst);
+    EXPECT_EQ("TOKYO", state.m_strField4);
+    EXPECT_EQ(7u, state.m_hLoggerForm);
+    EXPECT_TRUE(trace.empty());
+
+    const std::string huge = std::string(256 * 1024, 'Z') + "|599|CW|||0|70|0|0|0|0|0|0|";
+    Send(huge);
+    EXPECT_EQ("JA1ABC", state.m_strCall);
+    EXPECT_TRUE(trace.empty());
+}
+
+struct LostCase
+{
+    const char* name;
+    bool bUnplugged;
+    int nKeyerId;
+    int nWpm;
+    const char* memory; // F1
+    const char* key;    // reported by the logger
+    const char* mods;
+    bool bLost;
+};
+
+TEST_F(LoggerRecordTest, AKeyerWhoseWritesFailIsMarkedLost)
+{
+    const LostCase cases[] = {
+        {"Esc, plugged", false, 7, 20, "CQ", "1B", "", false},
+        {"Esc, unplugged", true, 7, 20, "CQ", "1B", "", true},
+        {"speed up, unplugged", true, 7, 20, "CQ", "21", "C", true},
+        {"prosign, unplugged", true, 7, 20, "[AR]", "70", "", true},
+        // Characters report no failed write: nothing can be told from them.
+        {"characters, unplugged", true, 7, 20, "CQ", "70", "", false},
+        // A speed the keyer never takes is refused whether it is there or not.
+        {"speed beyond the range", false, 7, 99, "CQ", "22", "C", false},
+        {"no keyer open", true, -1, 20, "CQ", "1B", "", false},
+    };
+    for (const LostCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        state.m_bKeyerLost = 0;
+        state.m_strPending.clear();
+        state.m_nKeyerId = c.nKeyerId;
+        state.m_nWpm = c.nWpm;
+        keyer.unplugged = c.bUnplugged;
+        SetCaption(kFirstFnButton, c.memory);
+        Send(Record("", c.key, c.mods));
+        EXPECT_EQ(c.bLost ? 1 : 0, state.m_bKeyerLost);
+    }
+    // Once lost, it stays so whatever follows.
+    state.m_bKeyerLost = 1;
+    keyer.unplugged = false;
+    state.m_nKeyerId = 7;
+    Send(Record("", "1B"));
+    EXPECT_EQ(1, state.m_bKeyerLost);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The byte-level reading rules, with the platform's answers for each case (found by running its own
-// private-profile functions on the same text).
+// private-profile functions on the same text), except numbers beyond int, which read as the default.
 #include "settings/profile_text.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +33,16 @@ TEST(ProfileText, NumbersReadLikeThePlatform)
         {"010", 10}, // a leading zero is not octal
         {"08", 8},
         {"2147483647", 2147483647},
-        {"2147483648", -2147483647 - 1}, // wraps like 32-bit arithmetic
-        {"4294967295", -1},
-        {"4294967296", 0},
-        {"99999999999", 1215752191},
-        {"-2147483649", 2147483647},
-        {"0xffffffff", -1},
+        {"-2147483648", -2147483647 - 1},
+        // Beyond int the key's default stands, where the platform would wrap modulo 2^32.
+        {"2147483648", 77},
+        {"4294967295", 77},
+        {"4294967296", 77},
+        {"99999999999", 77},
+        {"99999999999999999999", 77},
+        {"-2147483649", 77},
+        {"0xffffffff", 77},
+        {"0x7fffffff", 2147483647},
         {"abc", 0},
         {"-", 0},
         {"- 5", 0},

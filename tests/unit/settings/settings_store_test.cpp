@@ -240,6 +240,40 @@ TEST_F(SettingsFile, ValuesOutOfRangeStayAsRead)
     EXPECT_EQ(12, state.m_nCqInterval);
 }
 
+TEST_F(SettingsFile, NumbersThatDoNotFitAnIntLoadAsTheDefaultAndAreWrittenBackSo)
+{
+    const struct
+    {
+        const char* key;
+        const char* stored;
+        int FrameState::*member;
+        int nDefault;
+    } cases[] = {
+        {"WPM", "99999999999999999999", &FrameState::m_nWpm, 20},
+        {"WPM", "2147483648", &FrameState::m_nWpm, 20},
+        {"WPM", "-2147483649", &FrameState::m_nWpm, 20},
+        {"WPM", "0x100000000", &FrameState::m_nWpm, 20},
+        {"CQ_INT", "4294970000", &FrameState::m_nCqInterval, 2500},
+        {"PTTDelayP", "99999999999999999999", &FrameState::m_nPttDelayP, 25},
+        {"PTTDelayA", "-99999999999999999999", &FrameState::m_nPttDelayA, 200},
+        {"ToneLevel", "4294967303", &FrameState::m_nToneLevel, 7},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+        WriteBytesTo(m_strPath, std::string("[Keyer]\r\n") + c.key + "=" + c.stored + "\r\n");
+        FrameState state = Loaded();
+        EXPECT_EQ(c.nDefault, state.*c.member);
+        ASSERT_TRUE(SaveSettings(m_file, state));
+        EXPECT_EQ(c.nDefault, m_file.ReadInt("Keyer", c.key, -12345));
+    }
+    // The largest numbers that fit still load as they stand.
+    WriteBytesTo(m_strPath, "[Keyer]\r\nWPM=2147483647\r\nPTTDelayP=-2147483648\r\n");
+    const FrameState state = Loaded();
+    EXPECT_EQ(2147483647, state.m_nWpm);
+    EXPECT_EQ(-2147483647 - 1, state.m_nPttDelayP);
+}
+
 TEST_F(SettingsFile, UnknownSectionsAndLinesAreKeptAsTheyWere)
 {
     const std::string bar =

@@ -537,7 +537,7 @@ TEST_F(OptionsSheet, MemoryPageAppliesCallNumberSubstitutesAndInterval)
             d.SetText(kPageMemory, IDC_OPT1_NUMBER, L"");
             d.SetText(kPageMemory, IDC_OPT1_SUBST0, L"T");
             d.SetText(kPageMemory, IDC_OPT1_SUBST1, L"");
-            d.SetText(kPageMemory, IDC_OPT1_SUBST9, L"\uFF2E"); // Ｎ: one character of two bytes
+            d.SetText(kPageMemory, IDC_OPT1_SUBST9, L"\uFF8C"); // ﾌ: half-width, one byte
             d.SetText(kPageMemory, IDC_OPT1_CQ_INTERVAL, L"1.0004");
             d.Press(PSBTN_OK);
             EXPECT_TRUE(d.WaitClosed());
@@ -546,7 +546,7 @@ TEST_F(OptionsSheet, MemoryPageAppliesCallNumberSubstitutesAndInterval)
     EXPECT_EQ("", State().m_strNumber);
     EXPECT_EQ("T", State().m_strSubst0);
     EXPECT_EQ("1", State().m_strSubst1); // empty: left as it was
-    EXPECT_EQ("\x82\x6D", State().m_strSubst9);
+    EXPECT_EQ("\xCC", State().m_strSubst9);
     EXPECT_EQ(1000, State().m_nCqInterval);
 }
 
@@ -599,6 +599,23 @@ TEST_F(OptionsSheet, TwoCharactersInASubstituteAreRefused)
         });
     EXPECT_TRUE(m_host->Calls().empty());
     EXPECT_EQ("1", State().m_strSubst1);
+}
+
+// The keyer keys one byte per character: a double-byte substitute would key its second byte alone.
+TEST_F(OptionsSheet, ADoubleByteSubstituteIsRefused)
+{
+    RunSheet(
+        [&](SheetDriver& d)
+        {
+            d.SetText(kPageMemory, IDC_OPT1_SUBST1, L"\uFF34"); // Ｔ: one character of two bytes
+            d.Press(PSBTN_OK);
+            EXPECT_EQ(std::optional<std::wstring>(kOneChar), d.AnswerMessageBox());
+            EXPECT_TRUE(d.WaitFocus(kPageMemory, IDC_OPT1_SUBST1));
+            d.SetText(kPageMemory, IDC_OPT1_SUBST1, L"T");
+            d.Press(PSBTN_OK);
+            EXPECT_TRUE(d.WaitClosed());
+        });
+    EXPECT_EQ("T", State().m_strSubst1);
 }
 
 TEST_F(OptionsSheet, BankRadiosKeepTheEditsOfBothBanks)

@@ -160,7 +160,13 @@ void ExpectSameReads(const std::string& file, const std::vector<Probe>& probes)
         SCOPED_TRACE("file <" + Escaped(file) + "> [" + Escaped(p.section) + "] " + Escaped(p.key));
         EXPECT_EQ(Escaped(PlatformText(path, p.section, p.key, "<D>")),
                   Escaped(ours.ReadText(p.section, p.key, "<D>")));
-        EXPECT_EQ(PlatformInt(path, p.section, p.key, 77), ours.ReadInt(p.section, p.key, 77));
+        // A number beyond int reads as the default, where the platform wraps it modulo 2^32.
+        const std::string text = PlatformText(path, p.section, p.key, "");
+        const bool bBeyondInt = ParseProfileInt(text, 77) == 77 && ParseProfileInt(text, 78) == 78;
+        if (bBeyondInt)
+            EXPECT_EQ(77, ours.ReadInt(p.section, p.key, 77));
+        else
+            EXPECT_EQ(PlatformInt(path, p.section, p.key, 77), ours.ReadInt(p.section, p.key, 77));
     }
 }
 
