@@ -50,7 +50,7 @@ void CwCore::OnKeyerNotify(std::uintptr_t wParam, std::intptr_t lParam)
 
 void CwCore::WatchKeyer()
 {
-    const bool bKeyerOpen = m_keyer.morvikIsTxBusy && m_state.m_nKeyerId >= 0;
+    const bool bKeyerOpen = m_keyer.morvikIsTxBusy && m_state.m_nKeyerId >= 0 && !m_state.m_bKeyerLost;
     const bool bSending = KeyerHoldsText() || (!m_state.m_strPending.empty() && IsCwMode());
     if (bKeyerOpen && bSending)
     {

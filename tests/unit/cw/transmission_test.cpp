@@ -410,6 +410,11 @@ TEST_F(CwCoreTest, ConfirmationEndsWhenTheKeyerIsGoneOrStopped)
     EXPECT_TRUE(host.TimerRunning(kTimerKeyerConfirm));
     core.StopSending();
     EXPECT_FALSE(host.TimerRunning(kTimerKeyerConfirm));
+
+    // A keyer known to be pulled out reports nothing more: no timer waits for it.
+    state.m_bKeyerLost = 1;
+    core.SendMemory(1000, false);
+    EXPECT_FALSE(host.TimerRunning(kTimerKeyerConfirm));
 }
 
 TEST_F(CwCoreTest, PaddleSeenByTheConfirmationEndsTheSending)
