@@ -240,9 +240,11 @@ void OpenManual(const Layout& layout, std::wstring& shown)
     }
     if (notepad)
     {
-        // Notepad is the system's, not a program of that name in the working folder.
-        std::wstring image = ImageOf(ProcessOf(notepad));
-        EXPECT_TRUE(EndsWith(Lower(image), L"\\system32\\notepad.exe"))
+        // Notepad is the system's, not a program of that name in the working folder. A 32-bit
+        // program on 64-bit Windows is redirected from system32 to the 32-bit system folder.
+        std::wstring image = Lower(ImageOf(ProcessOf(notepad)));
+        EXPECT_TRUE(EndsWith(image, L"\\system32\\notepad.exe") ||
+                    (sizeof(void*) == 4 && EndsWith(image, L"\\syswow64\\notepad.exe")))
             << "Notepad runs from " << Utf8(image);
         for (DWORD waited = 0; waited < kWaitMs && NotepadText(notepad).empty(); waited += 100)
             Sleep(100);
