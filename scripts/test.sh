@@ -67,8 +67,32 @@ run_tests() { # tree title
   layer_end "test $1 ($2)"
 }
 run_tests native "portable cores, natively"
-run_tests win64 "x86_64 build under wine64"
-run_tests win32 "i686 product under the 32-bit Wine on qemu-i386"
+# The two Windows trees have a prefix, a wineserver and a display each, so with four cores or more
+# the i686 tests (the slower: every 32-bit instruction is emulated) run beside the x86_64 ones; their
+# output follows once both are done. ZELK_TEST_SERIAL=1 runs them one after the other.
+if [ "$jobs" -ge 4 ] && [ "${ZELK_TEST_SERIAL:-0}" != 1 ]; then
+  i686_out=$(mktemp)
+  i686_status=$(mktemp)
+  (
+    status=0
+    times=()
+    run_tests win32 "i686 product under the 32-bit Wine on qemu-i386" >"$i686_out" 2>&1
+    echo "$status ${times[0]}" >"$i686_status"
+  ) &
+  i686_pid=$!
+  run_tests win64 "x86_64 build under wine64"
+  echo "=== (the i686 tests run alongside; their output follows when they are done)"
+  wait "$i686_pid" || true
+  cat "$i686_out"
+  read -r i686_rc i686_time <"$i686_status" || i686_rc=1
+  [ "$i686_rc" = 0 ] || status=1
+  times+=("$i686_time (alongside the x86_64 tests)")
+  # The summary counts the i686 results too; run_tests in the background wrote them to the log.
+  rm -f "$i686_out" "$i686_status"
+else
+  run_tests win64 "x86_64 build under wine64"
+  run_tests win32 "i686 product under the 32-bit Wine on qemu-i386"
+fi
 
 if [ "$status" = 0 ] && [ "${ZELK_SKIP_BENCH:-0}" != 1 ]; then
   layer_begin
