@@ -12,7 +12,7 @@ layer_start=0
 layer_begin() { layer_start=$(date +%s); }
 layer_end() { # name
   local s=$(($(date +%s) - layer_start))
-  times+=("$(printf '%-28s %4d:%02d' "$1" $((s / 60)) $((s % 60)))")
+  times+=("$(printf '%-34s %3d:%02d' "$1" $((s / 60)) $((s % 60)))")
   echo "=== $1 took $((s / 60)) min $((s % 60)) s"
 }
 
@@ -66,7 +66,7 @@ run_tests() { # tree title
   [ "${PIPESTATUS[0]}" = 0 ] || status=1
   layer_end "test $1 ($2)"
 }
-run_tests native "portable cores, natively"
+run_tests native "natively"
 # The two Windows trees have a prefix, a wineserver and a display each, so with four cores or more
 # the i686 tests (the slower: every 32-bit instruction is emulated) run beside the x86_64 ones; their
 # output follows once both are done. ZELK_TEST_SERIAL=1 runs them one after the other.
@@ -75,12 +75,12 @@ if [ "$jobs" -ge 4 ] && [ "${ZELK_TEST_SERIAL:-0}" != 1 ]; then
   i686_status=$(mktemp)
   (
     status=0
-    times=()
-    run_tests win32 "i686 product under the 32-bit Wine on qemu-i386" >"$i686_out" 2>&1
+    times=() # this layer's own line, handed back through the status file
+    run_tests win32 "i686 on emulated CPU" >"$i686_out" 2>&1
     echo "$status ${times[0]}" >"$i686_status"
   ) &
   i686_pid=$!
-  run_tests win64 "x86_64 build under wine64"
+  run_tests win64 "x86_64 under wine64"
   echo "=== (the i686 tests run alongside; their output follows when they are done)"
   wait "$i686_pid" || true
   cat "$i686_out"
@@ -90,8 +90,8 @@ if [ "$jobs" -ge 4 ] && [ "${ZELK_TEST_SERIAL:-0}" != 1 ]; then
   # The summary counts the i686 results too; run_tests in the background wrote them to the log.
   rm -f "$i686_out" "$i686_status"
 else
-  run_tests win64 "x86_64 build under wine64"
-  run_tests win32 "i686 product under the 32-bit Wine on qemu-i386"
+  run_tests win64 "x86_64 under wine64"
+  run_tests win32 "i686 on emulated CPU"
 fi
 
 if [ "$status" = 0 ] && [ "${ZELK_SKIP_BENCH:-0}" != 1 ]; then

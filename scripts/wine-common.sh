@@ -7,10 +7,8 @@
 # 32-bit system folder (syswow64), and the machine's 64-bit wineserver serves both sides.
 #   WINE        starts this kind's programs
 #   WINE64      makes the prefix and runs Wine's own tools (regedit, reg, wineboot) natively
-#   WINE_KIND   x86_64 or i686
 WINE=/usr/lib/wine/wine64
 WINE64=$WINE
-WINE_KIND=x86_64
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINESERVER
@@ -38,7 +36,6 @@ wine_kind() {
       return 2
       ;;
   esac
-  WINE_KIND=$1
 }
 
 wine_env() {

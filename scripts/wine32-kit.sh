@@ -42,7 +42,7 @@ mirror=$(
     awk -v c="$codename" '/^URIs:/{u=$2} /^Suites:/{for(i=2;i<=NF;i++) if($i==c) print u}' \
       /etc/apt/sources.list.d/*.sources 2>/dev/null
     # one-line files: deb [options] URI suite components
-    sed -n "s/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\)[[:space:]]\+$codename[[:space:]].*/\2/p" \
+    sed -n "s/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\)[[:space:]]\+${codename}[[:space:]].*/\2/p" \
       /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null
   } | head -1
 )
@@ -51,7 +51,7 @@ security=$(
   {
     awk -v c="$codename-security" '/^URIs:/{u=$2} /^Suites:/{for(i=2;i<=NF;i++) if($i==c) print u}' \
       /etc/apt/sources.list.d/*.sources 2>/dev/null
-    sed -n "s/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\)[[:space:]]\+$codename-security[[:space:]].*/\2/p" \
+    sed -n "s/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\)[[:space:]]\+${codename}-security[[:space:]].*/\2/p" \
       /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null
   } | head -1
 )
