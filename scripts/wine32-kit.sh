@@ -30,7 +30,7 @@ flock 9
 started=$(date +%s)
 say() { echo "wine32-kit: $*"; }
 say "making the 32-bit Wine kit in $kit (once per Wine version; about 300 MB to download)"
-rm -rf "$kit/root" "$kit"/ready-*
+rm -rf "$kit/root" "$kit/root.new" "$kit/debs" "$kit"/ready-*
 
 # --- apt-get of our own ---------------------------------------------------------------------------
 # The machine's Debian mirror, as its own apt sources name it, with the i386 architecture and the
