@@ -11,7 +11,7 @@
 # and kept until that changes. Safe to run again and from several processes at once.
 set -eu
 
-kit=${ZELK_WINE32_KIT:-${XDG_CACHE_HOME:-$HOME/.cache}/zelkl32/wine-i686}
+kit=${ZELK_WINE32_KIT:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/zelkl32/wine-i686}
 if [ "${1:-}" = --print-dir ]; then
   echo "$kit"
   exit 0
