@@ -1,11 +1,16 @@
 # Which of the three builds this tree is, and the helpers every folder uses.
 #   ZELK_NATIVE  the machine's own compiler: portable cores, unit tests, benchmarks
-#   ZELK_WIN64   MinGW x86_64: everything, run under wine64
-#   ZELK_WIN32   MinGW i686: the product, checked statically
+#   ZELK_WIN64   MinGW x86_64: everything, run under wine64; the Windows benchmarks
+#   ZELK_WIN32   MinGW i686: the product, checked statically and run under the 32-bit Wine on an
+#                emulated CPU (scripts/wine32-kit.sh)
+#   ZELK_WINE    either Windows tree: its test programs run under Wine. Guard Windows tests with
+#                this, not with ZELK_WIN64, so that they run on the shipped i686 binaries too.
 set(ZELK_NATIVE OFF)
 set(ZELK_WIN64 OFF)
 set(ZELK_WIN32 OFF)
+set(ZELK_WINE OFF)
 if(WIN32)
+  set(ZELK_WINE ON)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(ZELK_WIN64 ON)
   else()
@@ -18,6 +23,11 @@ endif()
 set(ZELK_TOOLS_DIR ${PROJECT_SOURCE_DIR}/scripts)
 # One Wine prefix per build tree, made once and reused by every Windows test.
 set(ZELK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+# The runner's option for this tree's kind of programs.
+set(ZELK_WINE_KIND_OPTION)
+if(ZELK_WIN32)
+  set(ZELK_WINE_KIND_OPTION --i686)
+endif()
 
 # Every header is included by its path from the top of the tree: "keyer/morvik_api.h".
 include_directories(${PROJECT_SOURCE_DIR})
@@ -42,12 +52,9 @@ else()
 endif()
 
 # zelk_add_unit_test(name SOURCES... LIBS...)
-# A GoogleTest suite of portable code: run natively, and under wine64 in the win64 tree.
+# A GoogleTest suite of portable code: run natively, and under Wine in both Windows trees.
 function(zelk_add_unit_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  if(ZELK_WIN32)
-    return() # nothing 32-bit can execute here
-  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ZELK_GTEST_MAIN})
   if(ZELK_NATIVE)
@@ -58,15 +65,23 @@ function(zelk_add_unit_test name)
   endif()
 endfunction()
 
-# zelk_add_wine_test(test_name target [LABEL label] [ARGS ...] [WORKING_DIRECTORY dir])
-# Runs a Windows program of this tree under wine64 through the project's runner.
+# zelk_add_wine_test(test_name target [LABEL label] [ARGS ...] [WORKING_DIRECTORY dir] [TIMEOUT s])
+# Runs a Windows program of this tree under Wine through the project's runner: wine64 in the win64
+# tree, the emulated 32-bit Wine in the win32 tree (label i686 added there). Benchmarks (label bench)
+# run on the x86_64 build only: figures of an emulated CPU are not the product's.
 function(zelk_add_wine_test test_name target)
   cmake_parse_arguments(ARG "" "LABEL;WORKING_DIRECTORY;TIMEOUT" "ARGS" ${ARGN})
-  if(NOT ZELK_WIN64)
+  if(NOT ZELK_WINE)
     return()
   endif()
   if(NOT ARG_LABEL)
     set(ARG_LABEL wine)
+  endif()
+  if(ZELK_WIN32 AND ARG_LABEL STREQUAL "bench")
+    return()
+  endif()
+  if(ZELK_WIN32)
+    set(ARG_LABEL "${ARG_LABEL};i686")
   endif()
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
@@ -75,9 +90,10 @@ function(zelk_add_wine_test test_name target)
     set(ARG_TIMEOUT 300)
   endif()
   add_test(NAME ${test_name}
-           COMMAND ${ZELK_TOOLS_DIR}/wine-run.sh ${ZELK_WINEPREFIX} $<TARGET_FILE:${target}> ${ARG_ARGS}
+           COMMAND ${ZELK_TOOLS_DIR}/wine-run.sh ${ZELK_WINE_KIND_OPTION} ${ZELK_WINEPREFIX} $<TARGET_FILE:${target}>
+                   ${ARG_ARGS}
            WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
-  set_tests_properties(${test_name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
+  set_tests_properties(${test_name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
                        FIXTURES_REQUIRED wine_session RESOURCE_LOCK wine)
 endfunction()
 

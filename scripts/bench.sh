@@ -4,7 +4,7 @@
 set -u
 top=$(dirname "$(readlink -f "$0")")/..
 cd "$top"
-echo "=== benchmarks"
+echo "=== benchmarks (native and x86_64 builds only: figures of the i686 build on an emulated CPU are not the product's)"
 for tree in native win64; do
   ctest --test-dir "build/$tree" -L bench -V 2>&1 |
     grep -E '^[0-9]+: ' | sed 's/^[0-9]*: //' |

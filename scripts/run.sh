@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
+# run.sh [--i686]
 # Runs ZelkL32 under Wine on the emulated keyer: installs what is missing, builds the 64-bit Windows
 # tree, puts ZelkL32.exe, ZelkTap.dll and the emulated morvik.dll in a working folder of their own
 # (build/run; the operator's ZelkL32.ini there is kept between runs) and starts the program.
+# With --i686 it builds and starts the shipped 32-bit build instead, under the 32-bit Wine on the
+# emulated CPU (scripts/wine32-kit.sh).
 # With a display ($DISPLAY) the operator uses it until closing it. Without one it runs a short
 # demonstration on Xvfb: a memory is pressed and keyed, a screenshot is saved, the program is closed,
 # and what was keyed is reported with its duration against the ideal PARIS timing.
-#   ZELK_RUN_BUILD  the build tree (default build/win64)
+#   ZELK_RUN_BUILD  the build tree (default build/win64, with --i686 build/win32)
 #   ZELK_RUN_DIR    the working folder (default build/run)
 #   ZELK_RUN_FN     the Fn button the demonstration presses (default 3)
 set -eu
@@ -13,15 +16,32 @@ top=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 cd "$top"
 . scripts/wine-common.sh
 
-build=$(readlink -m "${ZELK_RUN_BUILD:-build/win64}")
+kind=x86_64
+toolchain=cmake/mingw-w64-x86_64.cmake
+default_build=build/win64
+case "${1:-}" in
+  "") ;;
+  --i686)
+    kind=i686
+    toolchain=cmake/mingw-w64-i686.cmake
+    default_build=build/win32
+    ;;
+  *)
+    echo "usage: $0 [--i686]" >&2
+    exit 2
+    ;;
+esac
+
+build=$(readlink -m "${ZELK_RUN_BUILD:-$default_build}")
 run_dir=$(readlink -m "${ZELK_RUN_DIR:-build/run}")
 fn=${ZELK_RUN_FN:-3}
 
 bash scripts/setup.sh
+wine_kind "$kind"
 
-echo "run: building ZelkL32 with the emulated keyer in $build"
+echo "run: building the $kind ZelkL32 with the emulated keyer in $build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" >/dev/null
 fi
 targets=(zelkl32_emulated_layout)
 [ -n "${DISPLAY:-}" ] || targets+=(zelk_demo)

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs, and only when one is missing.
-# No i386 architecture: 32-bit code cannot execute on these machines; the i686 build is only compiled.
+# Installs every Debian package the project needs, and only when one is missing, then the kit that
+# runs the shipped 32-bit build: Debian's i386 Wine on a user-mode emulator of the 32-bit CPU, unpacked
+# into a cache folder by scripts/wine32-kit.sh. The machine gets no i386 architecture: these machines
+# cannot execute 32-bit code natively, and enabling multiarch would upgrade many 64-bit packages.
 set -eu
+here=$(dirname "$(readlink -f "$0")")
 
 packages=(
   cmake make g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -36,3 +39,6 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
   fi
   $sudo_cmd locale-gen >/dev/null
 fi
+
+# The 32-bit Wine kit: made once per Wine version, then only checked.
+bash "$here/wine32-kit.sh"

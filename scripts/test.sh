@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds the native, win64 and win32 trees,
-# runs every test (unit, wine, product), then prints the benchmarks' figures.
+# The test command: installs what is missing, builds the native, win64 and win32 trees, runs every
+# test (unit, wine and product; the Windows tests on both the x86_64 build and the shipped i686 build,
+# the latter under the 32-bit Wine on an emulated CPU), then prints the benchmarks' figures (x86_64
+# and native only) and the time each layer took.
 set -eu
 top=$(dirname "$(readlink -f "$0")")/..
 cd "$top"
 
+times=()
+layer_start=0
+layer_begin() { layer_start=$(date +%s); }
+layer_end() { # name
+  local s=$(($(date +%s) - layer_start))
+  times+=("$(printf '%-34s %3d:%02d' "$1" $((s / 60)) $((s % 60)))")
+  echo "=== $1 took $((s / 60)) min $((s % 60)) s"
+}
+
+layer_begin
 bash scripts/setup.sh
+layer_end "setup"
 jobs=$(nproc)
 
 configure() { # dir [toolchain]
@@ -23,23 +36,74 @@ configure build/win32 mingw-w64-i686.cmake
 
 for tree in native win64 win32; do
   echo "=== build $tree"
+  layer_begin
   cmake --build "build/$tree" -j "$jobs"
+  layer_end "build $tree"
 done
 
 status=0
+
+# Every Windows test of the x86_64 tree also runs on the shipped i686 binaries (benchmarks aside): a
+# test registered for x86_64 only is a test guarded with ZELK_WIN64 where ZELK_WINE was meant.
+test_names() { # tree [ctest options]
+  local tree=$1
+  shift
+  ctest --test-dir "build/$tree" -N "$@" | sed -n 's/^ *Test *#[0-9]*: //p' | LC_ALL=C sort
+}
+x86_only=$(LC_ALL=C comm -23 <(test_names win64 -LE bench) <(test_names win32))
+if [ -n "$x86_only" ]; then
+  echo "=== i686: these Windows tests run on the x86_64 build only (guard them with ZELK_WINE):"
+  echo "$x86_only" | sed 's/^/  /'
+  status=1
+fi
+
 log=$(mktemp)
-for tree in native win64 win32; do
-  echo "=== test $tree"
-  ctest --test-dir "build/$tree" --output-on-failure -j "$jobs" -LE bench 2>&1 | tee -a "$log"
+trap 'rm -f "$log"' EXIT
+run_tests() { # tree title
+  echo "=== test $1 ($2)"
+  layer_begin
+  ctest --test-dir "build/$1" --output-on-failure -j "$jobs" -LE bench 2>&1 | tee -a "$log"
   [ "${PIPESTATUS[0]}" = 0 ] || status=1
-done
+  layer_end "test $1 ($2)"
+}
+run_tests native "natively"
+# The two Windows trees have a prefix, a wineserver and a display each, so with four cores or more
+# the i686 tests (the slower: every 32-bit instruction is emulated) run beside the x86_64 ones; their
+# output follows once both are done. ZELK_TEST_SERIAL=1 runs them one after the other.
+if [ "$jobs" -ge 4 ] && [ "${ZELK_TEST_SERIAL:-0}" != 1 ]; then
+  i686_out=$(mktemp)
+  i686_status=$(mktemp)
+  (
+    status=0
+    times=() # this layer's own line, handed back through the status file
+    run_tests win32 "i686 on emulated CPU" >"$i686_out" 2>&1
+    echo "$status ${times[0]}" >"$i686_status"
+  ) &
+  i686_pid=$!
+  run_tests win64 "x86_64 under wine64"
+  echo "=== (the i686 tests run alongside; their output follows when they are done)"
+  wait "$i686_pid" || true
+  cat "$i686_out"
+  read -r i686_rc i686_time <"$i686_status" || i686_rc=1
+  [ "$i686_rc" = 0 ] || status=1
+  times+=("$i686_time (alongside the x86_64 tests)")
+  # The summary counts the i686 results too; run_tests in the background wrote them to the log.
+  rm -f "$i686_out" "$i686_status"
+else
+  run_tests win64 "x86_64 under wine64"
+  run_tests win32 "i686 on emulated CPU"
+fi
 
 if [ "$status" = 0 ] && [ "${ZELK_SKIP_BENCH:-0}" != 1 ]; then
+  layer_begin
   bash scripts/bench.sh
+  layer_end "benchmarks"
 fi
+
+echo "=== time per layer (min:s)"
+printf '  %s\n' "${times[@]}"
 # One closing line for all three trees.
 total=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$log" |
         awk '{f+=$1; t+=$2} END {printf "%d passed, %d failed", t-f, f}')
-rm -f "$log"
 echo "tests: $total"
 exit $status

@@ -1,9 +1,42 @@
-# Shared by wine-run.sh and wine-session.sh: the environment every Windows program here runs in.
+# Shared by wine-run.sh, wine-session.sh and run.sh: the environment every Windows program here runs in.
 # shellcheck shell=bash
 
+# Two kinds of Windows programs run here. x86_64 ones under the machine's wine64. i686 ones (the
+# shipped build) under Debian's i386 Wine on a user-mode emulator of the 32-bit CPU, from the kit
+# that scripts/wine32-kit.sh makes; their prefix is made by the kit's wine64, so that it has the
+# 32-bit system folder (syswow64), and the machine's 64-bit wineserver serves both sides.
+#   WINE        starts this kind's programs
+#   WINE64      makes the prefix and runs Wine's own tools (regedit, reg, wineboot) natively
 WINE=/usr/lib/wine/wine64
+WINE64=$WINE
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+export WINESERVER
+
+# wine_kind x86_64|i686: which programs the following commands run. i686 needs the kit made.
+wine_kind() {
+  case "$1" in
+    x86_64)
+      WINE=/usr/lib/wine/wine64
+      WINE64=$WINE
+      ;;
+    i686)
+      local here kit
+      here=$(dirname "${BASH_SOURCE[0]}")
+      kit=$(bash "$here/wine32-kit.sh" --print-dir)
+      if ! ls "$kit"/ready-* >/dev/null 2>&1; then
+        echo "wine: no 32-bit Wine kit in $kit: run scripts/setup.sh (or scripts/wine32-kit.sh)" >&2
+        return 1
+      fi
+      WINE=$kit/root/usr/lib/wine/wine
+      WINE64=$kit/root/usr/lib/wine/wine64
+      ;;
+    *)
+      echo "wine: unknown kind of program '$1' (x86_64 or i686)" >&2
+      return 2
+      ;;
+  esac
+}
 
 wine_env() {
   export WINEPREFIX="$1"
@@ -33,7 +66,7 @@ wine_prefix_settings() {
     printf '"%s"="IPAGothic"\r\n"%s"="IPAPGothic"\r\n"MS UI Gothic"="IPAPGothic"\r\n\r\n' "ＭＳ ゴシック" "ＭＳ Ｐゴシック"
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1280x1024"\r\n'
   } | iconv -f UTF-8 -t CP932 >"$reg"
-  wine_cmd "$WINE" regedit /S "$(wine_cmd "$WINE" winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1 &&
+  wine_cmd "$WINE64" regedit /S "$(wine_cmd "$WINE64" winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1 &&
     "$WINESERVER" -w && touch "$mark"
   rm -f "$reg"
 }
@@ -43,9 +76,9 @@ wine_prefix_settings() {
 # not have; off, the programs' windows sit on the operator's own desktop.
 wine_desktop() {
   if [ "$1" = on ]; then
-    wine_cmd "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
+    wine_cmd "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
   else
-    wine_cmd "$WINE" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1
+    wine_cmd "$WINE64" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1
   fi
   "$WINESERVER" -w
   return 0
@@ -57,7 +90,7 @@ wine_prefix_ready() {
   (
     flock 9
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      wine_cmd "$WINE" wineboot -i >/dev/null 2>&1
+      wine_cmd "$WINE64" wineboot -i >/dev/null 2>&1
       "$WINESERVER" -w
     fi
     wine_prefix_settings

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# wine-run.sh PREFIX PROGRAM.exe [ARGS...]
-# Runs one Windows program under wine64 with code page 932. Uses the display of a running
+# wine-run.sh [--i686] PREFIX PROGRAM.exe [ARGS...]
+# Runs one Windows program under Wine with code page 932: an x86_64 one under wine64, with --i686 a
+# 32-bit one under the emulated 32-bit Wine (wine-common.sh). Uses the display of a running
 # session (wine-session.sh) when there is one; otherwise starts its own Xvfb when no display
 # is set, and stops it and its own wineserver afterwards.
 set -u
 here=$(dirname "$(readlink -f "$0")")
 . "$here/wine-common.sh"
 
+if [ "${1:-}" = --i686 ]; then
+  wine_kind i686 || exit 1
+  shift
+fi
 wine_env "${1:?prefix}"
 shift
 program=${1:?program}

@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# wine-session.sh start|stop PREFIX
+# wine-session.sh [--i686] start|stop PREFIX
 # Holds one Wine prefix, one wineserver and (without a display) one Xvfb for a whole test run,
-# so each Windows test starts in well under a second. Ends only what it started.
+# so each Windows test starts in well under a second (x86_64) or about two (--i686: the 32-bit
+# programs on the emulated CPU). Ends only what it started.
 set -u
 here=$(dirname "$(readlink -f "$0")")
 . "$here/wine-common.sh"
 
+kind_option=
+if [ "${1:-}" = --i686 ]; then
+  kind_option=--i686
+  shift
+fi
 cmd=${1:?start or stop}
+if [ -n "$kind_option" ] && [ "$cmd" = start ]; then
+  # The kit is made here when the set-up has not made it yet.
+  bash "$here/wine32-kit.sh" || exit 1
+  wine_kind i686 || exit 1
+fi
 wine_env "${2:?prefix}"
 session="$WINEPREFIX.session"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # check_release.sh CMAKE OBJDUMP NM PACKAGE_DIR VERSION_HEADER MANUAL_SOURCE RULES_SOURCE ZELKTAP_IMPLIB
-#                  STRIP PYTHON BUILT_EXE BUILT_ZELKTAP BUILT_MORVIK
+#                  STRIP PYTHON BUILT_EXE BUILT_ZELKTAP BUILT_MORVIK [WINE_RUN PREFIX STARTER]
 # The release package as an operator receives it: named after the version the about box shows,
 # holding exactly the product's files; the binaries are PE32, need no MinGW runtime DLL, carry the
 # version resource (and the program its manifest) and are the build tree's files stripped of every
@@ -9,12 +9,15 @@
 # shipped one. The shipped libraries also pass the checks that the build tree's pass (keyer/, hook/
 # beside this): the keyer check reads symbols, so it runs on the build-tree file the shipped one
 # was stripped from.
+# With the Wine runner, a prefix and the starter program, the unpacked ZelkL32.exe is also started under
+# the 32-bit Wine: its window appears and it ends with exit code 0 on WM_CLOSE.
 set -u
 here=$(dirname "$(readlink -f "$0")")
 cmake=${1:?cmake} objdump=${2:?objdump} nm=${3:?nm} package_dir=${4:?package dir} version_header=${5:?version.h}
 manual_source=${6:?manual source} rules_source=${7:?rules source} zelktap_implib=${8:?ZelkTap import library}
 strip=${9:?strip} python=${10:?python} built_exe=${11:?built ZelkL32.exe} built_zelktap=${12:?built ZelkTap.dll}
 built_morvik=${13:?built morvik.dll}
+wine_run=${14:-} wine_prefix=${15:-} starter=${16:-}
 fail=0
 err() { echo "FAIL: $*"; fail=1; }
 
@@ -175,6 +178,19 @@ for part in 'SUBSYSTEM=="hidraw"' 'ATTRS{idVendor}=="0bfe"' 'ATTRS{idProduct}=="
   grep -qF -- "$part" <<<"$rule" || err "the udev rule lacks $part"
 done
 grep -qE 'MODE="0?6[0-7]6"' <<<"$rule" && err "the udev rule makes the keyer writable by every user"
+
+# --- the program starts -------------------------------------------------------------------------
+if [ -n "$wine_run" ]; then
+  # In the folder the package was unpacked into, as the operator starts it.
+  start_log=$(mktemp)
+  if "$wine_run" --i686 "$wine_prefix" "$starter" "$work" >"$start_log" 2>&1; then
+    grep '^ok: ' "$start_log"
+  else
+    err "the packaged ZelkL32.exe does not start and close under the 32-bit Wine"
+    tail -20 "$start_log" | sed 's/^/  /'
+  fi
+  rm -f "$start_log"
+fi
 
 [ $fail = 0 ] && echo "ZelkL32-$version.zip: $(wc -l <<<"$listed") files, PE32 without MinGW DLLs or symbols, version resources and manifest, real morvik.dll, CP932 manual"
 exit $fail

@@ -1,7 +1,6 @@
 // The release as an operator lays it out: ZelkL32.exe, ZelkTap.dll, the real morvik.dll and the
 // manual in one fresh folder. The program starts there, and its manual command opens the manual of
-// the working folder in the system's Notepad. The x86_64 build stands in for the i686 product, which
-// cannot run here.
+// the working folder in the system's Notepad. Run on both builds, the i686 one under the 32-bit Wine.
 #include "tests/win/program/program_driver_win32.h"
 
 #include <windows.h>
@@ -69,25 +68,28 @@ std::wstring FreshFolder(const std::wstring& name)
     return drive::FreshFolder(Join(CurrentDirectory(), name));
 }
 
+template <typename Pred> struct WindowSearch
+{
+    Pred* pred;
+    HWND found;
+};
+
+// Window enumeration procedures are stdcall on i686, which no lambda is.
+template <typename Pred> BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM lp)
+{
+    auto* s = reinterpret_cast<WindowSearch<Pred>*>(lp);
+    if (!(*s->pred)(hwnd))
+        return TRUE;
+    s->found = hwnd;
+    return FALSE;
+}
+
 template <typename Pred> HWND WaitForWindow(Pred pred)
 {
-    struct Search
-    {
-        Pred* pred;
-        HWND found;
-    } search{&pred, nullptr};
+    WindowSearch<Pred> search{&pred, nullptr};
     for (DWORD waited = 0; waited < kWaitMs; waited += 100)
     {
-        EnumWindows(
-            [](HWND hwnd, LPARAM lp) -> BOOL
-            {
-                Search* s = reinterpret_cast<Search*>(lp);
-                if (!(*s->pred)(hwnd))
-                    return TRUE;
-                s->found = hwnd;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        EnumWindows(MatchWindow<Pred>, reinterpret_cast<LPARAM>(&search));
         if (search.found)
             return search.found;
         Sleep(100);
@@ -163,17 +165,17 @@ bool EndsWith(const std::wstring& s, const std::wstring& tail)
 
 // After a failure: a Notepad left open (a message box of its own, say) would stand in the way of the
 // tests that follow in this Wine session.
+BOOL CALLBACK EndIfNotepad(HWND hwnd, LPARAM)
+{
+    DWORD pid = ProcessOf(hwnd);
+    if (EndsWith(Lower(ImageOf(pid)), L"\\notepad.exe"))
+        EndProcess(pid);
+    return TRUE;
+}
+
 void EndStrayNotepads()
 {
-    EnumWindows(
-        [](HWND hwnd, LPARAM) -> BOOL
-        {
-            DWORD pid = ProcessOf(hwnd);
-            if (EndsWith(Lower(ImageOf(pid)), L"\\notepad.exe"))
-                EndProcess(pid);
-            return TRUE;
-        },
-        0);
+    EnumWindows(EndIfNotepad, 0);
 }
 
 HWND FindProgramWindow(DWORD pid)
@@ -182,22 +184,19 @@ HWND FindProgramWindow(DWORD pid)
                          { return GetPropA(hwnd, kInstanceProp) != nullptr && ProcessOf(hwnd) == pid; });
 }
 
+BOOL CALLBACK FindProgram(HWND hwnd, LPARAM lp)
+{
+    if (GetPropA(hwnd, kInstanceProp) == nullptr)
+        return TRUE;
+    *reinterpret_cast<bool*>(lp) = true;
+    return FALSE;
+}
+
 bool AnyProgramRunning()
 {
-    struct Found
-    {
-        bool any = false;
-    } found;
-    EnumWindows(
-        [](HWND hwnd, LPARAM lp) -> BOOL
-        {
-            if (GetPropA(hwnd, kInstanceProp) == nullptr)
-                return TRUE;
-            reinterpret_cast<Found*>(lp)->any = true;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found.any;
+    bool any = false;
+    EnumWindows(FindProgram, reinterpret_cast<LPARAM>(&any));
+    return any;
 }
 
 struct Layout
@@ -241,9 +240,11 @@ void OpenManual(const Layout& layout, std::wstring& shown)
     }
     if (notepad)
     {
-        // Notepad is the system's, not a program of that name in the working folder.
-        std::wstring image = ImageOf(ProcessOf(notepad));
-        EXPECT_TRUE(EndsWith(Lower(image), L"\\system32\\notepad.exe"))
+        // Notepad is the system's, not a program of that name in the working folder. A 32-bit
+        // program on 64-bit Windows is redirected from system32 to the 32-bit system folder.
+        std::wstring image = Lower(ImageOf(ProcessOf(notepad)));
+        EXPECT_TRUE(EndsWith(image, L"\\system32\\notepad.exe") ||
+                    (sizeof(void*) == 4 && EndsWith(image, L"\\syswow64\\notepad.exe")))
             << "Notepad runs from " << Utf8(image);
         for (DWORD waited = 0; waited < kWaitMs && NotepadText(notepad).empty(); waited += 100)
             Sleep(100);

@@ -260,7 +260,18 @@ TEST_F(Bars, TheSpeedPaneOpensThePopUpWhoseSliderSetsTheSpeed)
     const HWND status = m_program.StatusBar();
     const RECT pane = StatusRect(status, 1);
     ASSERT_GT(Width(pane), 0);
-    SetCursorPos(400, 400);
+    // Under Wine the cursor's place also comes from each program's own X events, and a program that
+    // handles them late (a 32-bit one on an emulated CPU) can bring back an older place after ours:
+    // the program handles what it has pending before the cursor is put, until the place holds.
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            SendMessageTimeoutW(m_program.Main(), WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
+            SetCursorPos(400, 400);
+            SendMessageTimeoutW(m_program.Main(), WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
+            POINT now = {};
+            return GetCursorPos(&now) && now.x == 400 && now.y == 400;
+        }));
     const LPARAM at = MAKELPARAM((pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2);
     PostMessageW(status, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageW(status, WM_LBUTTONUP, 0, at);

@@ -536,6 +536,21 @@ struct ReaderArgs
     std::shared_ptr<void> keep;
     Program::OutputState* state;
 };
+
+// The pipe reader's thread: a thread procedure is stdcall on i686, which no lambda is.
+DWORD WINAPI ReadOutput(LPVOID p)
+{
+    std::unique_ptr<ReaderArgs> a(static_cast<ReaderArgs*>(p));
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(a->hRead, buffer, sizeof buffer, &n, nullptr) && n > 0)
+    {
+        std::lock_guard<std::mutex> guard(a->state->lock);
+        a->state->text.append(buffer, n);
+    }
+    a->state->bDone = true;
+    return 0;
+}
 } // namespace
 
 Program::~Program()
@@ -580,22 +595,7 @@ bool Program::Spawn(const std::wstring& exe, const std::wstring& cwd, const std:
     }
     m_hOutRead = hRead;
     auto* pArgs = new ReaderArgs{hRead, m_output, m_output.get()};
-    m_hReader = CreateThread(
-        nullptr, 0,
-        [](LPVOID p) -> DWORD
-        {
-            std::unique_ptr<ReaderArgs> a(static_cast<ReaderArgs*>(p));
-            char buffer[4096];
-            DWORD n = 0;
-            while (ReadFile(a->hRead, buffer, sizeof buffer, &n, nullptr) && n > 0)
-            {
-                std::lock_guard<std::mutex> guard(a->state->lock);
-                a->state->text.append(buffer, n);
-            }
-            a->state->bDone = true;
-            return 0;
-        },
-        pArgs, 0, nullptr);
+    m_hReader = CreateThread(nullptr, 0, ReadOutput, pArgs, 0, nullptr);
     return true;
 }
 
