@@ -773,6 +773,26 @@ HWND Program::WaitDialog(const std::wstring& title, DWORD ms) const
     return found;
 }
 
+HWND Program::WaitFileDialog(DWORD ms) const
+{
+    HWND found = nullptr;
+    WaitFor(
+        [&]
+        {
+            for (HWND d : Dialogs())
+            {
+                if (GetDlgItem(d, 0x047C) || GetDlgItem(d, 0x0480))
+                {
+                    found = d;
+                    return true;
+                }
+            }
+            return false;
+        },
+        ms);
+    return found;
+}
+
 bool Program::WaitNoDialog(DWORD ms) const
 {
     return WaitFor([this] { return Dialogs().empty(); }, ms);

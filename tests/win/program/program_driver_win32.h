@@ -214,6 +214,8 @@ public:
     // The first dialog whose caption is title (any caption when empty), within ms.
     HWND WaitDialog(const std::wstring& title, DWORD ms = 10000) const;
     bool WaitNoDialog(DWORD ms = 10000) const;
+    // The platform's file dialog of the program (the one with a file-name box), within ms.
+    HWND WaitFileDialog(DWORD ms = 10000) const;
     // The texts of a message box's static controls, joined by "\n".
     static std::wstring DialogMessage(HWND dialog);
     // Ends a dialog with the button id as a click on it would.

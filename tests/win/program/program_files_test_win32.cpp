@@ -42,27 +42,6 @@ protected:
         ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
     }
 
-    // The file dialog of the program (the one with a file-name box), within ms.
-    HWND WaitFileDialog(DWORD ms = 10000)
-    {
-        HWND found = nullptr;
-        WaitFor(
-            [&]
-            {
-                for (HWND d : m_program.Dialogs())
-                {
-                    if (GetDlgItem(d, 0x047C) || GetDlgItem(d, 0x0480))
-                    {
-                        found = d;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            ms);
-        return found;
-    }
-
     // Runs a file command through its dialog, then answers the message boxes that follow (a question
     // with Yes when bReplace, else No; any other box with OK) and returns their captions and texts.
     // Done when the file dialog is gone and no box has come for a while.
@@ -70,7 +49,7 @@ protected:
     {
         std::vector<std::wstring> messages;
         m_program.PostCommand(nCommand);
-        const HWND dialog = WaitFileDialog();
+        const HWND dialog = m_program.WaitFileDialog();
         EXPECT_NE(nullptr, dialog) << "no file dialog";
         if (!dialog)
             return messages;
@@ -197,7 +176,7 @@ TEST_P(SizeLimit, FilesAboveTheLimitAreRefused)
         // The log is a new, empty, untitled one: Save asks for a name.
         EXPECT_EQ(0, SendMessageW(log, WM_GETTEXTLENGTH, 0, 0));
         m_program.PostCommand(kCmdFileSave);
-        const HWND dialog = WaitFileDialog();
+        const HWND dialog = m_program.WaitFileDialog();
         EXPECT_NE(nullptr, dialog) << "Save of an untitled log asks for a name";
         if (dialog)
             Program::Answer(dialog, IDCANCEL);
@@ -329,7 +308,7 @@ TEST_F(Files, YesAtCloseSavesAnUntitledLogThroughTheSaveDialog)
     const HWND ask = m_program.WaitDialog(kMessageTitle);
     ASSERT_NE(nullptr, ask);
     Program::Answer(ask, IDYES);
-    const HWND dialog = WaitFileDialog();
+    const HWND dialog = m_program.WaitFileDialog();
     ASSERT_NE(nullptr, dialog);
     const std::wstring path = InDir(L"at-close.txt");
     Program::ChooseFile(dialog, path);

@@ -99,26 +99,6 @@ TEST_F(Input, ADoubleByteDigitSubstituteIsRefusedWithTheOneCharacterMessage)
 
 // --- Folders ---
 
-HWND WaitFileDialog(const Program& program, DWORD ms = 10000)
-{
-    HWND found = nullptr;
-    WaitFor(
-        [&]
-        {
-            for (HWND d : program.Dialogs())
-            {
-                if (GetDlgItem(d, 0x047C) || GetDlgItem(d, 0x0480))
-                {
-                    found = d;
-                    return true;
-                }
-            }
-            return false;
-        },
-        ms);
-    return found;
-}
-
 TEST_F(Input, ALogNamedByARelativePathStaysInItsFolderWhateverTheDialogsBrowse)
 {
     const std::wstring logs = Join(Dir(), L"logs");
@@ -136,7 +116,7 @@ TEST_F(Input, ALogNamedByARelativePathStaysInItsFolderWhateverTheDialogsBrowse)
 
     // A file of the other folder opened through the dialog: the dialog browsed there.
     m_program.PostCommand(kCmdFileOpen);
-    const HWND open = WaitFileDialog(m_program);
+    const HWND open = m_program.WaitFileDialog();
     ASSERT_NE(nullptr, open);
     Program::ChooseFile(open, Join(other, L"b.txt"));
     ASSERT_TRUE(WaitFor([&] { return m_program.LogText() == L"OTHER "; }, 10000))

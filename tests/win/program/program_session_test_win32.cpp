@@ -14,27 +14,6 @@ namespace
 
 const wchar_t kSaveQuestion[] = L"無題 への変更を保存しますか?";
 
-// The platform's file dialog of the program (the one with a file-name box), within ms.
-HWND WaitFileDialog(const Program& program, DWORD ms = 10000)
-{
-    HWND found = nullptr;
-    WaitFor(
-        [&]
-        {
-            for (HWND d : program.Dialogs())
-            {
-                if (GetDlgItem(d, 0x047C) || GetDlgItem(d, 0x0480))
-                {
-                    found = d;
-                    return true;
-                }
-            }
-            return false;
-        },
-        ms);
-    return found;
-}
-
 // WM_QUERYENDSESSION as the system sends it at logoff, from a thread of its own: the program may ask
 // its question before it answers.
 class EndSessionQuery
@@ -160,7 +139,7 @@ TEST_F(Session, YesSavesTheLogAndTheEndWritesItIntoTheRecentFiles)
     const HWND ask = m_program.WaitDialog(kMessageTitle);
     ASSERT_NE(nullptr, ask);
     Program::Answer(ask, IDYES);
-    const HWND dialog = WaitFileDialog(m_program);
+    const HWND dialog = m_program.WaitFileDialog();
     ASSERT_NE(nullptr, dialog) << "an untitled log is saved through the save dialog";
     const std::wstring path = InDir(L"session.txt");
     Program::ChooseFile(dialog, path);
