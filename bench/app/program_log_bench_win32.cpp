@@ -14,19 +14,6 @@ namespace
 
 constexpr DWORD kOpenCapMs = 60000;
 
-double NowMs()
-{
-    static LARGE_INTEGER s_freq = []
-    {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return t.QuadPart * 1000.0 / s_freq.QuadPart;
-}
-
 // One paragraph of about n bytes: QSOs as the memories key them, in half-width or double-byte text.
 std::string Paragraph(std::size_t n, bool bDoubleByte)
 {

@@ -18,19 +18,6 @@ constexpr int kNotifySpacingMs = 96;
 
 constexpr int kRounds = 20;
 
-double NowMs()
-{
-    static LARGE_INTEGER s_freq = []
-    {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return t.QuadPart * 1000.0 / s_freq.QuadPart;
-}
-
 struct Figures
 {
     std::vector<double> notify;

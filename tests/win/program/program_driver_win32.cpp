@@ -141,6 +141,19 @@ std::string Cp932(const std::wstring& text)
     return Narrow(text, 932);
 }
 
+double NowMs()
+{
+    static LARGE_INTEGER s_freq = []
+    {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return t.QuadPart * 1000.0 / s_freq.QuadPart;
+}
+
 bool WaitFor(const std::function<bool()>& pred, DWORD ms)
 {
     const DWORD start = GetTickCount();

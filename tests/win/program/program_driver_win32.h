@@ -59,6 +59,8 @@ std::string Cp932(const std::wstring& text);
 
 // Polls pred every 20 ms until it holds or ms have passed; the last result.
 bool WaitFor(const std::function<bool()>& pred, DWORD ms = 10000);
+// A steady clock in milliseconds, finer than the tick count, for timing what the program does.
+double NowMs();
 
 // --- Folders and files ---
 // The build tree this program belongs to, as a Windows path (no trailing backslash).
