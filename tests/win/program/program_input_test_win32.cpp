@@ -41,27 +41,28 @@ TEST_F(Input, TheSpeedBoxShowsTheSpeedWhateverIsTypedIntoIt)
     ASSERT_TRUE(CloseQuietly(m_program));
 }
 
+struct ControlSearch
+{
+    int id;
+    HWND found;
+};
+
+// Called for each child window while a control is searched for (a named procedure: on i686 the
+// window system calls it with its own calling convention).
+BOOL CALLBACK MatchControl(HWND h, LPARAM l)
+{
+    auto* s = reinterpret_cast<ControlSearch*>(l);
+    if (GetDlgCtrlID(h) != s->id)
+        return TRUE;
+    s->found = h;
+    return FALSE;
+}
+
 // The first child of `parent`, at any depth, with the control id.
 HWND FindControl(HWND parent, int id)
 {
-    struct Search
-    {
-        int id;
-        HWND found;
-    } search = {id, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND h, LPARAM l)
-        {
-            auto* s = reinterpret_cast<Search*>(l);
-            if (GetDlgCtrlID(h) == s->id)
-            {
-                s->found = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ControlSearch search = {id, nullptr};
+    EnumChildWindows(parent, MatchControl, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
