@@ -67,10 +67,11 @@ run_tests() { # tree title
   layer_end "test $1 ($2)"
 }
 run_tests native "natively"
-# The two Windows trees have a prefix, a wineserver and a display each, so with four cores or more
-# the i686 tests (the slower: every 32-bit instruction is emulated) run beside the x86_64 ones; their
-# output follows once both are done. ZELK_TEST_SERIAL=1 runs them one after the other.
-if [ "$jobs" -ge 4 ] && [ "${ZELK_TEST_SERIAL:-0}" != 1 ]; then
+# The two Windows trees have a prefix, a wineserver and a display each, so the i686 tests (the slower:
+# every 32-bit instruction is emulated) can run beside the x86_64 ones with ZELK_TEST_PARALLEL=1 on
+# four cores or more; their output then follows once both are done. By default they run one after
+# the other: side by side, the emulation loads the machine enough to upset the window tests' timing.
+if [ "$jobs" -ge 4 ] && [ "${ZELK_TEST_PARALLEL:-0}" = 1 ]; then
   i686_out=$(mktemp)
   i686_status=$(mktemp)
   (
