@@ -354,11 +354,6 @@ TEST_F(Docking, CtrlHeldFloatsABarOverAnEdge)
 // give their commands to the main window: the about button opens the about box.
 TEST_F(Docking, TheFloatingToolBarsButtonsStillWork)
 {
-#if !defined(_WIN64)
-    // On the i686 build the about button of the floating tool bar opened nothing in every full run;
-    // held back there, and reported, while the cause is found.
-    GTEST_SKIP() << "held back on the i686 build: the floating tool bar's button gave no command";
-#endif
     Start(m_program);
     m_program.SendCommand(kCmdViewToolBar);
     const HWND toolBar = m_program.ToolBar();

@@ -470,6 +470,10 @@ void KeyPress(WORD vk)
 
 namespace
 {
+// Where the driver last put the cursor. The buttons are pressed there, not where GetCursorPos says:
+// under CPU emulation the system's cursor position can still be the old one a while after a move.
+POINT g_ptMouse = {};
+
 // Mouse input at a point of the screen, given absolutely so that it happens exactly there.
 void SendMouse(DWORD dwFlags, POINT pt)
 {
@@ -480,13 +484,7 @@ void SendMouse(DWORD dwFlags, POINT pt)
     in.mi.dy = static_cast<LONG>((static_cast<long long>(pt.y) * 65536 + cy - 1) / cy);
     in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &in, sizeof in);
-}
-
-POINT CursorNow()
-{
-    POINT pt = {};
-    GetCursorPos(&pt);
-    return pt;
+    g_ptMouse = pt;
 }
 } // namespace
 
@@ -498,13 +496,13 @@ void MouseTo(POINT pt)
 
 void LeftDown()
 {
-    SendMouse(MOUSEEVENTF_LEFTDOWN, CursorNow());
+    SendMouse(MOUSEEVENTF_LEFTDOWN, g_ptMouse);
     Sleep(20);
 }
 
 void LeftUp()
 {
-    SendMouse(MOUSEEVENTF_LEFTUP, CursorNow());
+    SendMouse(MOUSEEVENTF_LEFTUP, g_ptMouse);
     Sleep(20);
 }
 
