@@ -470,8 +470,9 @@ void KeyPress(WORD vk)
 
 namespace
 {
-// Where the driver last put the cursor. The buttons are pressed there, not where GetCursorPos says:
-// under CPU emulation the system's cursor position can still be the old one a while after a move.
+// Where the driver last put the cursor. The buttons are pressed there, not where GetCursorPos says: under
+// Wine a program that handles its X events late (a 32-bit one on an emulated CPU) can bring back an older
+// place after a move.
 POINT g_ptMouse = {};
 
 // Mouse input at a point of the screen, given absolutely so that it happens exactly there.
