@@ -261,25 +261,35 @@ TEST_F(Bars, TheSpeedPaneOpensThePopUpWhoseSliderSetsTheSpeed)
     const RECT pane = StatusRect(status, 1);
     ASSERT_GT(Width(pane), 0);
     // Under Wine the cursor's place also comes from each program's own X events, and a program that
-    // handles them late (a 32-bit one on an emulated CPU) can bring back an older place after ours:
-    // the program handles what it has pending before the cursor is put, until the place holds.
-    ASSERT_TRUE(WaitFor(
-        [&]
-        {
-            SendMessageTimeoutW(m_program.Main(), WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
-            SetCursorPos(400, 400);
-            SendMessageTimeoutW(m_program.Main(), WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
-            POINT now = {};
-            return GetCursorPos(&now) && now.x == 400 && now.y == 400;
-        }));
+    // handles them late (a 32-bit one on an emulated CPU) can bring back an older place after ours,
+    // even between the click and the pop-up reading the place. The place is put, the program made to
+    // handle what it has pending, and the pane clicked, until the pop-up opens where the program saw
+    // the cursor at ours; a pop-up placed anywhere else each time fails below.
     const LPARAM at = MAKELPARAM((pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2);
-    PostMessageW(status, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageW(status, WM_LBUTTONUP, 0, at);
-    const HWND popup = m_program.WaitDialog(L"WPM速度");
-    ASSERT_NE(nullptr, popup);
-    POINT cursor = {};
-    GetCursorPos(&cursor);
-    const RECT where = WindowRect(popup);
+    const POINT cursor = {400, 400};
+    HWND popup = nullptr;
+    RECT where = {};
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                SendMessageTimeoutW(m_program.Main(), WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
+                SetCursorPos(cursor.x, cursor.y);
+                SendMessageTimeoutW(m_program.Main(), WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
+                POINT now = {};
+                return GetCursorPos(&now) && now.x == cursor.x && now.y == cursor.y;
+            }));
+        PostMessageW(status, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(status, WM_LBUTTONUP, 0, at);
+        popup = m_program.WaitDialog(L"WPM速度");
+        ASSERT_NE(nullptr, popup);
+        where = WindowRect(popup);
+        if (where.left == cursor.x - 50 && where.top == cursor.y - 100)
+            break;
+        Program::Answer(popup, IDCANCEL);
+        ASSERT_TRUE(m_program.WaitNoDialog(5000));
+    }
     EXPECT_EQ(cursor.x - 50, where.left);
     EXPECT_EQ(cursor.y - 100, where.top);
 
