@@ -173,8 +173,10 @@ extern "C" LRESULT CALLBACK HlHookProc(int nCode, WPARAM wParam, LPARAM lParam)
         // Nearly every message on the desktop is of a kind the watcher ignores: those are passed on
         // without a single window call in the process that retrieved them. The watcher keeps no
         // state in the object, so the object it is called on (the one remembered by Start, or none
-        // in every other process) makes no difference.
-        if (msg != nullptr && IsForLogger32Watcher(ws, msg->message))
+        // in every other process) makes no difference. A hook whose main window is gone acts on
+        // nothing: Wine keeps the hook of a program that ended without removing it, and its keys
+        // would be taken from the logger with nobody to act on them.
+        if (msg != nullptr && IsForLogger32Watcher(ws, msg->message) && IsWindow(g_shared.hDisplayWnd))
             consumed = WatchLogger32Message(lParam);
     }
     catch (...)

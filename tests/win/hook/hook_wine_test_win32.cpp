@@ -387,6 +387,25 @@ TEST_F(HookAcrossProcesses, KindsTheWatcherIgnoresReachLogger32UntouchedAndRepor
     Command(kCmdMove, &to, sizeof to);
 }
 
+// The hook of a program that ended without removing it (Wine keeps it) takes nothing from the logger
+// once the program's window is gone, whatever its action says.
+TEST_F(HookAcrossProcesses, WithTheMainWindowGoneTheHookTakesNothing)
+{
+    HWND gone = CreateWindowExA(0, "STATIC", "gone", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, gone);
+    DestroyWindow(gone);
+    for (HWND display : {gone, static_cast<HWND>(nullptr)})
+    {
+        s_hook->SetDisplayWindow(display);
+        EXPECT_EQ(Seen(WM_KEYDOWN, VK_F2), Send(WM_KEYDOWN, VK_F2, kCallBox));
+        EXPECT_EQ(Seen(WM_KEYDOWN, VK_ESCAPE), Send(WM_KEYDOWN, VK_ESCAPE, kCallBox));
+    }
+    s_hook->SetDisplayWindow(g_receiver);
+    EXPECT_EQ(Seen(WM_NULL, VK_F2), Send(WM_KEYDOWN, VK_F2, kCallBox));
+    EXPECT_EQ(1u, g_records.size());
+}
+
 TEST_F(HookAcrossProcesses, StopTwiceThenStartAgain)
 {
     EXPECT_TRUE(s_hook->Stop());

@@ -272,11 +272,6 @@ TEST_F(Road, CtrlZInTheLoggerRepeatsTheCqUntilANewCallSignIsTyped)
 
 TEST_F(Road, WithKeyFollowingOffF2StaysWithTheLoggerAndNothingIsKeyed)
 {
-#if !defined(_WIN64)
-    // On the i686 build the 32-bit hook still took F2 after key following was turned off, in every
-    // full run; held back there, and reported, while the cause is found.
-    GTEST_SKIP() << "held back on the i686 build: the hook still took F2 with key following off";
-#endif
     StartProgram(Ini(24, "[Bank-B]\r\nFn02=$C UR $R [KN]\r\nFn03=TEST\r\n"));
 
     // Options, page "その他": key following off, OK.
