@@ -394,6 +394,42 @@ RECT StatusRect(HWND statusBar, int nPart)
     return r;
 }
 
+bool SetClipboardText(const std::wstring& text)
+{
+    // The program may hold it open for a moment (a copy or a paste of its own).
+    if (!WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, 2000))
+        return false;
+    EmptyClipboard();
+    bool bSet = false;
+    if (HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)))
+    {
+        wcscpy(static_cast<wchar_t*>(GlobalLock(h)), text.c_str());
+        GlobalUnlock(h);
+        bSet = SetClipboardData(CF_UNICODETEXT, h) != nullptr;
+        if (!bSet)
+            GlobalFree(h);
+    }
+    CloseClipboard();
+    return bSet;
+}
+
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (!WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, 2000))
+        return text;
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT))
+    {
+        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(h)))
+        {
+            text = p;
+            GlobalUnlock(h);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
 bool SaveScreenshot(const std::wstring& path)
 {
     const RECT all = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};

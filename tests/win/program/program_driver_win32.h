@@ -119,6 +119,12 @@ int StatusParts(HWND statusBar);
 std::wstring StatusText(HWND statusBar, int nPart);
 RECT StatusRect(HWND statusBar, int nPart);
 
+// --- The clipboard: one for the whole desktop, so what a case leaves there the next one finds ---
+// Puts text on the clipboard; false when another program holds it open.
+bool SetClipboardText(const std::wstring& text);
+// The clipboard's text; empty when it holds none.
+std::wstring ClipboardText();
+
 // --- Screen ---
 // The whole screen, or the part of it in `area`, as a 24-bit BMP file.
 bool SaveScreenshot(const std::wstring& path);

@@ -457,15 +457,7 @@ TEST_F(Files, TheLogStaysWithinTheByteLimitAndWhatIsSavedOpensAgain)
     SendMessageW(log, WM_CHAR, 'z', 1);
     EXPECT_EQ(chars + 1, SendMessageW(log, WM_GETTEXTLENGTH, 0, 0));
     // Full: nothing more from a paste, a replace sent by another program or a memory.
-    if (OpenClipboard(nullptr))
-    {
-        EmptyClipboard();
-        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 8 * sizeof(wchar_t));
-        wcscpy(static_cast<wchar_t*>(GlobalLock(h)), L"CQ TEST");
-        GlobalUnlock(h);
-        SetClipboardData(CF_UNICODETEXT, h);
-        CloseClipboard();
-    }
+    ASSERT_TRUE(SetClipboardText(L"CQ TEST"));
     SendMessageW(log, WM_PASTE, 0, 0);
     SendMessageW(log, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"DE"));
     m_program.SendCommand(kFnFirstButton + 2);
@@ -559,16 +551,7 @@ TEST_F(Files, ALongParagraphIsReadCopiedAndSavedAsItIs)
         // A copy of the start of the view: the start of the log's text, nothing of the view's lines.
         SendMessageW(log, EM_SETSEL, 0, 3000);
         m_program.SendCommand(kCmdEditCopy);
-        std::wstring copied;
-        if (OpenClipboard(nullptr))
-        {
-            if (HANDLE h = GetClipboardData(CF_UNICODETEXT))
-            {
-                copied = static_cast<const wchar_t*>(GlobalLock(h));
-                GlobalUnlock(h);
-            }
-            CloseClipboard();
-        }
+        const std::wstring copied = ClipboardText();
         EXPECT_GT(copied.size(), 2000u);
         EXPECT_EQ(0u, m_program.LogText().find(copied)) << "the copy is the log's text";
         // Saved unchanged, then with a memory sent at the end.

@@ -316,12 +316,14 @@ std::string StormIni()
     return ini;
 }
 
-// Held back from the run: in a full run of both Windows trees the storm once left the options sheet
-// open and blank, the main window disabled, until the wait ran out (10 minutes); it passes when run
-// alone. Run it with --gtest_also_run_disabled_tests while that is found and mended.
-TEST_F(Session, DISABLED_AStormOfPostedCommandsNeverOpensASecondDialog)
+TEST_F(Session, AStormOfPostedCommandsNeverOpensASecondDialog)
 {
     WriteIni(StormIni());
+    // The storm pastes a few hundred times. With what an earlier case left on the desktop's clipboard
+    // (3,000 characters of a log) the log grew to most of a megabyte, each of the storm's thousand bar
+    // toggles then wrapped all of it anew in the resized view, and the commands were still being worked
+    // off long after the wait ran out. A short text of its own keeps the case to itself.
+    ASSERT_TRUE(SetClipboardText(L"CQ "));
     ASSERT_TRUE(StartEmulated(m_program));
     ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
     const HWND main = m_program.Main();
