@@ -403,9 +403,12 @@ bool SetClipboardText(const std::wstring& text)
     bool bSet = false;
     if (HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)))
     {
-        wcscpy(static_cast<wchar_t*>(GlobalLock(h)), text.c_str());
-        GlobalUnlock(h);
-        bSet = SetClipboardData(CF_UNICODETEXT, h) != nullptr;
+        if (auto* p = static_cast<wchar_t*>(GlobalLock(h)))
+        {
+            wcscpy(p, text.c_str());
+            GlobalUnlock(h);
+            bSet = SetClipboardData(CF_UNICODETEXT, h) != nullptr;
+        }
         if (!bSet)
             GlobalFree(h);
     }
