@@ -126,7 +126,9 @@ TEST_F(CwOverKeyer, MemoryIsKeyedWholeAndInOrderPacedByTheQueue)
 
 TEST_F(CwOverKeyer, LateReportAndProsignReachTheKeyerWhenTheirTurnComes)
 {
-    m_state.m_strMemB[1] = "UR $R [KN]";
+    // Seven elements before the tag: more than the keyer is ever handed ahead (three at the press,
+    // one more for each report already on its way), so the tag is reached only as the keying goes on.
+    m_state.m_strMemB[1] = "UR RST $R [KN]";
     m_state.m_strSubst9 = "N";
     OnFrame(
         [&]
@@ -134,15 +136,16 @@ TEST_F(CwOverKeyer, LateReportAndProsignReachTheKeyerWhenTheirTurnComes)
             m_host.ShowBank(1, 8);
             m_core.OnFn02();
         });
-    // The report is still unexpanded in the log until the sending reaches it.
-    EXPECT_EQ("UR $R [KN] ", m_host.logText);
+    // Every report of the press taken, the clock not moved: the report is still unexpanded.
+    ASSERT_TRUE(m_keyer->WaitForReader());
+    EXPECT_EQ("UR RST $R [KN] ", m_host.logText);
     OnFrame([&] { m_state.m_strRst = "579"; }); // typed in the logger meanwhile
     KeyFor(60000);
 
-    std::vector<unsigned char> expected = CodesOf("UR 57N ");
+    std::vector<unsigned char> expected = CodesOf("UR RST 57N ");
     expected.push_back(0xB4); // KN as one element code
     EXPECT_EQ(expected, KeyedCodes());
-    EXPECT_EQ("UR 57N [KN] ", m_host.logText);
+    EXPECT_EQ("UR RST 57N [KN] ", m_host.logText);
 }
 
 TEST_F(CwOverKeyer, PaddleDropsTheRestOfTheMemoryAndEchoesWhatWasKeyed)
