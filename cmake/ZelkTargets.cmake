@@ -1,8 +1,8 @@
 # Which of the three builds this tree is, and the helpers every folder uses.
 #   ZELK_NATIVE  the machine's own compiler: portable cores, unit tests, benchmarks
 #   ZELK_WIN64   MinGW x86_64: everything, run under wine64; the Windows benchmarks
-#   ZELK_WIN32   MinGW i686: the product, checked statically and run under the 32-bit Wine on an
-#                emulated CPU (scripts/wine32-kit.sh)
+#   ZELK_WIN32   MinGW i686: the product, checked statically and run under the 32-bit Wine, natively
+#                or on an emulated CPU as the machine allows (scripts/wine32-kit.sh)
 #   ZELK_WINE    either Windows tree: its test programs run under Wine. Guard Windows tests with
 #                this, not with ZELK_WIN64, so that they run on the shipped i686 binaries too.
 set(ZELK_NATIVE OFF)
@@ -67,8 +67,9 @@ endfunction()
 
 # zelk_add_wine_test(test_name target [LABEL label] [ARGS ...] [WORKING_DIRECTORY dir] [TIMEOUT s])
 # Runs a Windows program of this tree under Wine through the project's runner: wine64 in the win64
-# tree, the emulated 32-bit Wine in the win32 tree (label i686 added there). Benchmarks (label bench)
-# run on the x86_64 build only: figures of an emulated CPU are not the product's.
+# tree, the 32-bit Wine in the win32 tree (label i686 added there). The i686 benchmarks (label bench)
+# are run by scripts/bench.sh only where the 32-bit code runs natively: figures of an emulated CPU are
+# not the product's.
 function(zelk_add_wine_test test_name target)
   cmake_parse_arguments(ARG "" "LABEL;WORKING_DIRECTORY;TIMEOUT" "ARGS" ${ARGN})
   if(NOT ZELK_WINE)
@@ -76,9 +77,6 @@ function(zelk_add_wine_test test_name target)
   endif()
   if(NOT ARG_LABEL)
     set(ARG_LABEL wine)
-  endif()
-  if(ZELK_WIN32 AND ARG_LABEL STREQUAL "bench")
-    return()
   endif()
   if(ZELK_WIN32)
     set(ARG_LABEL "${ARG_LABEL};i686")

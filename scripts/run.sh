@@ -3,8 +3,9 @@
 # Runs ZelkL32 under Wine on the emulated keyer: installs what is missing, builds the 64-bit Windows
 # tree, puts ZelkL32.exe, ZelkTap.dll and the emulated morvik.dll in a working folder of their own
 # (build/run; the operator's ZelkL32.ini there is kept between runs) and starts the program.
-# With --i686 it builds and starts the shipped 32-bit build instead, under the 32-bit Wine on the
-# emulated CPU (scripts/wine32-kit.sh).
+# With --i686 it builds and starts the shipped 32-bit build instead, under the 32-bit Wine: natively
+# where this machine executes 32-bit code, else on the emulated CPU (scripts/wine32-kit.sh; it says
+# which).
 # With a display ($DISPLAY) the operator uses it until closing it. Without one it runs a short
 # demonstration on Xvfb: a memory is pressed and keyed, a screenshot is saved, the program is closed,
 # and what was keyed is reported with its duration against the ideal PARIS timing.
@@ -38,6 +39,7 @@ fn=${ZELK_RUN_FN:-3}
 
 bash scripts/setup.sh
 wine_kind "$kind"
+[ "$kind" = x86_64 ] || echo "run: $kind $WINE_HOW"
 
 echo "run: building the $kind ZelkL32 with the emulated keyer in $build"
 if [ ! -f "$build/CMakeCache.txt" ]; then

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs, and only when one is missing, then the kit that
-# runs the shipped 32-bit build: Debian's i386 Wine on a user-mode emulator of the 32-bit CPU, unpacked
-# into a cache folder by scripts/wine32-kit.sh. The machine gets no i386 architecture: these machines
-# cannot execute 32-bit code natively, and enabling multiarch would upgrade many 64-bit packages.
+# runs the shipped 32-bit build: Debian's i386 Wine unpacked into a cache folder by
+# scripts/wine32-kit.sh, started natively where the machine executes 32-bit code and on a user-mode
+# emulator of the 32-bit CPU where it does not. The machine gets no i386 architecture: enabling
+# multiarch would upgrade many 64-bit packages, and the kit serves both kinds of machine.
 set -eu
 here=$(dirname "$(readlink -f "$0")")
 

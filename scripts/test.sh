@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds the native, win64 and win32 trees, runs every
 # test (unit, wine and product; the Windows tests on both the x86_64 build and the shipped i686 build,
-# the latter under the 32-bit Wine on an emulated CPU), then prints the benchmarks' figures (x86_64
-# and native only) and the time each layer took.
+# the latter under the 32-bit Wine: natively where this machine executes 32-bit code, else on an
+# emulated CPU), then prints the benchmarks' figures (native and x86_64, and i686 when it runs
+# natively) and the time each layer took.
 set -eu
 top=$(dirname "$(readlink -f "$0")")/..
 cd "$top"
@@ -12,7 +13,7 @@ layer_start=0
 layer_begin() { layer_start=$(date +%s); }
 layer_end() { # name
   local s=$(($(date +%s) - layer_start))
-  times+=("$(printf '%-34s %3d:%02d' "$1" $((s / 60)) $((s % 60)))")
+  times+=("$(printf '%-38s %3d:%02d' "$1" $((s / 60)) $((s % 60)))")
   echo "=== $1 took $((s / 60)) min $((s % 60)) s"
 }
 
@@ -20,6 +21,12 @@ layer_begin
 bash scripts/setup.sh
 layer_end "setup"
 jobs=$(nproc)
+# How the kit runs the 32-bit programs on this machine (ZELK_WINE32_EMULATE=1 asks for the emulator).
+if [ "$(bash scripts/wine32-kit.sh --mode)" = native ]; then
+  i686_title="i686 natively"
+else
+  i686_title="i686 on the emulated CPU"
+fi
 
 configure() { # dir [toolchain]
   local dir=$1 tc=${2:-}
@@ -67,17 +74,18 @@ run_tests() { # tree title
   layer_end "test $1 ($2)"
 }
 run_tests native "natively"
-# The two Windows trees have a prefix, a wineserver and a display each, so the i686 tests (the slower:
-# every 32-bit instruction is emulated) can run beside the x86_64 ones with ZELK_TEST_PARALLEL=1 on
-# four cores or more; their output then follows once both are done. By default they run one after
-# the other: side by side, the emulation loads the machine enough to upset the window tests' timing.
+# The two Windows trees have a prefix, a wineserver and a display each, so the i686 tests (the slower,
+# and much slower where every 32-bit instruction is emulated) can run beside the x86_64 ones with
+# ZELK_TEST_PARALLEL=1 on four cores or more; their output then follows once both are done. By default
+# they run one after the other: side by side, the emulation loads the machine enough to upset the
+# window tests' timing.
 if [ "$jobs" -ge 4 ] && [ "${ZELK_TEST_PARALLEL:-0}" = 1 ]; then
   i686_out=$(mktemp)
   i686_status=$(mktemp)
   (
     status=0
     times=() # this layer's own line, handed back through the status file
-    run_tests win32 "i686 on emulated CPU" >"$i686_out" 2>&1
+    run_tests win32 "$i686_title" >"$i686_out" 2>&1
     echo "$status ${times[0]}" >"$i686_status"
   ) &
   i686_pid=$!
@@ -92,7 +100,7 @@ if [ "$jobs" -ge 4 ] && [ "${ZELK_TEST_PARALLEL:-0}" = 1 ]; then
   rm -f "$i686_out" "$i686_status"
 else
   run_tests win64 "x86_64 under wine64"
-  run_tests win32 "i686 on emulated CPU"
+  run_tests win32 "$i686_title"
 fi
 
 if [ "$status" = 0 ] && [ "${ZELK_SKIP_BENCH:-0}" != 1 ]; then

@@ -2,13 +2,16 @@
 # shellcheck shell=bash
 
 # Two kinds of Windows programs run here. x86_64 ones under the machine's wine64. i686 ones (the
-# shipped build) under Debian's i386 Wine on a user-mode emulator of the 32-bit CPU, from the kit
-# that scripts/wine32-kit.sh makes; their prefix is made by the kit's wine64, so that it has the
-# 32-bit system folder (syswow64), and the machine's 64-bit wineserver serves both sides.
+# shipped build) under Debian's i386 Wine from the kit that scripts/wine32-kit.sh makes: natively where
+# the machine executes 32-bit code, on a user-mode emulator of the 32-bit CPU where it does not (or
+# with ZELK_WINE32_EMULATE=1). Their prefix is made by the kit's wine64, so that it has the 32-bit
+# system folder (syswow64), and the machine's 64-bit wineserver serves both sides.
 #   WINE        starts this kind's programs
 #   WINE64      makes the prefix and runs Wine's own tools (regedit, reg, wineboot) natively
+#   WINE_HOW    how this kind's programs run: "natively" or "on the emulated CPU"
 WINE=/usr/lib/wine/wine64
 WINE64=$WINE
+WINE_HOW=natively
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINESERVER
@@ -19,17 +22,19 @@ wine_kind() {
     x86_64)
       WINE=/usr/lib/wine/wine64
       WINE64=$WINE
+      WINE_HOW=natively
       ;;
     i686)
-      local here kit
+      local here kit mode
       here=$(dirname "${BASH_SOURCE[0]}")
       kit=$(bash "$here/wine32-kit.sh" --print-dir)
-      if ! ls "$kit"/ready-* >/dev/null 2>&1; then
+      if ! mode=$(bash "$here/wine32-kit.sh" --mode 2>/dev/null); then
         echo "wine: no 32-bit Wine kit in $kit: run scripts/setup.sh (or scripts/wine32-kit.sh)" >&2
         return 1
       fi
       WINE=$kit/root/usr/lib/wine/wine
       WINE64=$kit/root/usr/lib/wine/wine64
+      if [ "$mode" = native ]; then WINE_HOW=natively; else WINE_HOW="on the emulated CPU"; fi
       ;;
     *)
       echo "wine: unknown kind of program '$1' (x86_64 or i686)" >&2

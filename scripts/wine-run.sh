@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # wine-run.sh [--i686] PREFIX PROGRAM.exe [ARGS...]
 # Runs one Windows program under Wine with code page 932: an x86_64 one under wine64, with --i686 a
-# 32-bit one under the emulated 32-bit Wine (wine-common.sh). Uses the display of a running
-# session (wine-session.sh) when there is one; otherwise starts its own Xvfb when no display
-# is set, and stops it and its own wineserver afterwards.
+# 32-bit one under the kit's 32-bit Wine, natively or on the emulated CPU (wine-common.sh). Uses the
+# display of a running session (wine-session.sh) when there is one; otherwise starts its own Xvfb when
+# no display is set, and stops it and its own wineserver afterwards.
 set -u
 here=$(dirname "$(readlink -f "$0")")
 . "$here/wine-common.sh"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # wine-session.sh [--i686] start|stop PREFIX
 # Holds one Wine prefix, one wineserver and (without a display) one Xvfb for a whole test run,
-# so each Windows test starts in well under a second (x86_64) or about two (--i686: the 32-bit
-# programs on the emulated CPU). Ends only what it started.
+# so each Windows test starts in well under a second (x86_64) or about two (--i686 where the 32-bit
+# programs run on the emulated CPU). Ends only what it started.
 set -u
 here=$(dirname "$(readlink -f "$0")")
 . "$here/wine-common.sh"
