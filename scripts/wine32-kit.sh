@@ -204,17 +204,41 @@ if [ ! -f "$unpacked" ]; then
 fi
 
 if [ ! -f "$ready" ]; then
-  # Started natively, the loader is the i386 ld.so, run as a program: a copy of it beside wine.real,
-  # as Wine finds its libraries and its own launcher from the folder of the running executable.
-  cp -f "$kit/root/lib/i386-linux-gnu/ld-linux.so.2" "$bin/ld-linux.so.2.new"
-  mv -f "$bin/ld-linux.so.2.new" "$bin/ld-linux.so.2"
+  # Started natively, the loader is wine.native: wine.real asking for the kit's i386 ld.so by its
+  # absolute path instead of /lib/ld-linux.so.2, which the machine does not have. The kernel then loads
+  # it as any i386 program, its heap after it high in memory. (Run as a program, ld.so would get its
+  # heap at 4 MB, where 32-bit programs are linked to load, and Wine would move or refuse them.) The
+  # path is appended to the file and the interpreter's program header pointed at it; the kernel reads
+  # the name from the file alone.
+  rm -f "$bin/ld-linux.so.2"
+  python3 - "$bin/wine.real" "$bin/wine.native.new" "$(readlink -f "$kit/root/lib/i386-linux-gnu/ld-linux.so.2")" <<'EOF'
+import struct, sys
+src, dst, interp = sys.argv[1], sys.argv[2], sys.argv[3].encode() + b"\0"
+data = bytearray(open(src, "rb").read())
+assert data[:5] == b"\x7fELF\x01", "not a 32-bit ELF file"
+phoff, = struct.unpack_from("<I", data, 28)
+phentsize, phnum = struct.unpack_from("<HH", data, 42)
+offset = (len(data) + 15) & ~15
+for i in range(phnum):
+    at = phoff + i * phentsize
+    if struct.unpack_from("<I", data, at)[0] == 3:  # PT_INTERP
+        struct.pack_into("<I", data, at + 4, offset)
+        struct.pack_into("<I", data, at + 16, len(interp))
+        break
+else:
+    sys.exit("no interpreter in " + src)
+data += bytes(offset - len(data)) + interp
+open(dst, "wb").write(data)
+EOF
+  chmod +x "$bin/wine.native.new"
+  mv -f "$bin/wine.native.new" "$bin/wine.native"
   # Written beside and renamed over, as 32-bit programs of other runs may be starting through it.
   cat >"$bin/wine.new" <<'EOF'
-#!/bin/sh
-# Starts the i386 Wine loader (wine.real) with its libraries from the kit's root: directly where this
-# machine executes 32-bit code (wine32-kit.sh found so on this boot), otherwise on the user-mode
-# emulator of the 32-bit CPU; ZELK_WINE32_EMULATE=1 takes the emulator anyway. Wine's own starts of a
-# 32-bit program come through here too, so a whole run takes one way.
+#!/bin/bash
+# Starts the i386 Wine loader with its libraries from the kit's root: wine.native directly where this
+# machine executes 32-bit code (wine32-kit.sh found so on this boot), otherwise wine.real on the
+# user-mode emulator of the 32-bit CPU; ZELK_WINE32_EMULATE=1 takes the emulator anyway. Wine's own
+# starts of a 32-bit program come through here too, so a whole run takes one way.
 here=$(dirname "$(readlink -f "$0")")
 root=$(readlink -f "$here/../../..")
 # The loader must not execute itself again: Debian's i386 Wine has no preloader to gain from it, and
@@ -222,10 +246,13 @@ root=$(readlink -f "$here/../../..")
 export WINELOADERNOEXEC=1
 if [ "${ZELK_WINE32_EMULATE:-0}" != 1 ] && read -r boot how 2>/dev/null <"$root/../cpu-mode" &&
   [ "$how" = native ] && [ "$boot" = "$(cat /proc/sys/kernel/random/boot_id 2>/dev/null || echo unknown)" ]; then
-  # The search path of the kit's ld.so.conf; the machine has no i386 libraries of its own.
-  exec "$here/ld-linux.so.2" \
-    --library-path "$root/lib/i386-linux-gnu:$root/usr/lib/i386-linux-gnu:$root/usr/lib/i386-linux-gnu/wine/i386-unix" \
-    --argv0 wine "$here/wine.real" "$@"
+  # The search path of the kit's ld.so.conf: the machine has no i386 libraries of its own (64-bit
+  # programs that inherit it pass over the i386 ones).
+  LD_LIBRARY_PATH="$root/lib/i386-linux-gnu:$root/usr/lib/i386-linux-gnu:$root/usr/lib/i386-linux-gnu/wine/i386-unix${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+  export LD_LIBRARY_PATH
+  # Named "wine", as under the emulator: Wine starts a 64-bit program with the loader of its own name
+  # and "64" (wine64 beside it), a 32-bit one with this launcher.
+  exec -a wine "$here/wine.native" "$@"
 fi
 export QEMU_LD_PREFIX="$root"
 exec "$root/usr/bin/qemu-i386" -0 wine "$here/wine.real" "$@"

@@ -261,10 +261,10 @@ TEST_F(Bars, TheSpeedPaneOpensThePopUpWhoseSliderSetsTheSpeed)
     const RECT pane = StatusRect(status, 1);
     ASSERT_GT(Width(pane), 0);
     // Under Wine the cursor's place also comes from each program's own X events, and a program that
-    // handles them late (a 32-bit one on an emulated CPU) can bring back an older place after ours,
-    // even between the click and the pop-up reading the place. The place is put, the program made to
-    // handle what it has pending, and the pane clicked, until the pop-up opens where the program saw
-    // the cursor at ours; a pop-up placed anywhere else each time fails below.
+    // handles them late (a 32-bit one on an emulated CPU, or any on a loaded machine) can bring back an
+    // older place after ours, even between the click and the pop-up reading the place. The place is put,
+    // the program made to handle what it has pending, and the pane clicked, until the pop-up opens where
+    // the program saw the cursor at ours; a pop-up placed anywhere else each time fails below.
     const LPARAM at = MAKELPARAM((pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2);
     const POINT cursor = {400, 400};
     HWND popup = nullptr;

@@ -510,8 +510,8 @@ void KeyPress(WORD vk)
 namespace
 {
 // Where the driver last put the cursor. The buttons are pressed there, not where GetCursorPos says: under
-// Wine a program that handles its X events late (a 32-bit one on an emulated CPU) can bring back an older
-// place after a move.
+// Wine a program that handles its X events late (a 32-bit one on an emulated CPU, or any program on a
+// loaded machine) can bring back an older place after a move.
 POINT g_ptMouse = {};
 
 // Mouse input at a point of the screen, given absolutely so that it happens exactly there.
