@@ -57,8 +57,10 @@ std::vector<BarPlacement> ReadBarLayout(const IniDocument& doc, const std::strin
         bar.bFloatPos = doc.Find(section, "FloatX") && doc.Find(section, "FloatY");
         if (bar.bFloatPos)
         {
-            bar.nFloatX = doc.ReadInt(section, "FloatX", 0);
-            bar.nFloatY = doc.ReadInt(section, "FloatY", 0);
+            bar.nFloatX =
+                std::clamp(doc.ReadInt(section, "FloatX", 0), -kMaxScreenCoordinate, kMaxScreenCoordinate);
+            bar.nFloatY =
+                std::clamp(doc.ReadInt(section, "FloatY", 0), -kMaxScreenCoordinate, kMaxScreenCoordinate);
         }
         bars.push_back(bar);
     }

@@ -68,6 +68,11 @@ struct BarPlacement
     }
     friend bool operator!=(const BarPlacement& a, const BarPlacement& b) { return !(a == b); }
 };
+
+// Window positions read from the file are held within this distance of the origin, beyond any
+// desktop, so that no sum of a floating window's edges can overflow.
+constexpr int kMaxScreenCoordinate = 32767;
+
 // Entries of the saved layout in their saved order. A bar section that is missing or has no BarID is
 // skipped; an unknown dock value reads as top; a missing or negative count gives no entries; a float
 // position counts only when both of its keys are there.

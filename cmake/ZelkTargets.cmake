@@ -32,7 +32,18 @@ endif()
 # Every header is included by its path from the top of the tree: "keyer/morvik_api.h".
 include_directories(${PROJECT_SOURCE_DIR})
 
-add_compile_options(-Wall -Wextra)
+add_compile_options(-Wall -Wextra -Werror)
+
+# ZELK_SANITIZE=thread or undefined: a native tree whose every target is built with that sanitizer
+# (scripts/test.sh makes build/tsan for the keyer's threads and build/ubsan for the portable cores).
+set(ZELK_SANITIZE "" CACHE STRING "native only: thread or undefined")
+if(ZELK_SANITIZE)
+  if(NOT ZELK_NATIVE)
+    message(FATAL_ERROR "ZELK_SANITIZE is for the native tree")
+  endif()
+  add_compile_options(-fsanitize=${ZELK_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${ZELK_SANITIZE})
+endif()
 if(WIN32)
   # The operator copies three files: no MinGW runtime DLL may be needed beside them.
   add_link_options(-static -static-libgcc -static-libstdc++)

@@ -112,6 +112,23 @@ TEST(BarLayout, OlderFilesReadAsDockedAndAHalfFloatPositionIsNone)
     EXPECT_EQ(kDockLeft, bars[3].nDock);
 }
 
+TEST(BarLayout, FloatPositionsBeyondAnyScreenAreClampedWhenRead)
+{
+    // A hand-edited file: a window built at such a place would overflow every sum of its edges.
+    const std::string file =
+        "[ToolBar-Summary]\r\nBars=2\r\n"
+        "[ToolBar-Bar0]\r\nBarID=130\r\nFloating=1\r\nFloatX=2147483000\r\nFloatY=-2147483648\r\n"
+        "[ToolBar-Bar1]\r\nBarID=132\r\nFloating=1\r\nFloatX=-1600\r\nFloatY=900\r\n";
+    const std::vector<BarPlacement> bars = ReadBarLayout(IniDocument::Parse(file), "ToolBar");
+    ASSERT_EQ(2u, bars.size());
+    EXPECT_EQ(kMaxScreenCoordinate, bars[0].nFloatX);
+    EXPECT_EQ(-kMaxScreenCoordinate, bars[0].nFloatY);
+    EXPECT_EQ(-1600, bars[1].nFloatX) << "a monitor left of the main one is kept";
+    EXPECT_EQ(900, bars[1].nFloatY);
+    const LayoutRect r = {bars[0].nFloatX, bars[0].nFloatY, bars[0].nFloatX + 300, bars[0].nFloatY + 50};
+    EXPECT_EQ(LayoutRect({724, 0, 1024, 50}), KeepInside(r, {0, 0, 1024, 740}));
+}
+
 // --- Docked rows ---
 
 constexpr int kTool = 0, kFn = 1, kCw = 2;
