@@ -75,37 +75,39 @@ TEST_F(SettingsFile, FirstSaveCreatesTheFileWithEveryKeyItWritesInItsOrder)
 
 TEST_F(SettingsFile, EveryIntegerKeyLoadsIntoItsMember)
 {
-    // A file written by hand, every key with a value of its own and the names in other cases.
+    // A file written by hand, every key with a value of its own (none its default) and the names in
+    // other cases.
     struct Key
     {
         const char* section;
         const char* key;
         int FrameState::*member;
+        int nValue;
     };
     const Key keys[] = {
-        {"KEYER", "wpm", &FrameState::m_nWpm},
-        {"Keyer", "CQ_INT", &FrameState::m_nCqInterval},
-        {"Keyer", "PTT", &FrameState::m_bPtt},
-        {"Keyer", "PTT_CQ_machine", &FrameState::m_bPttCqMachine},
-        {"Keyer", "PTTDelayP", &FrameState::m_nPttDelayP},
-        {"Keyer", "PTTDelayA", &FrameState::m_nPttDelayA},
-        {"Keyer", "PaddleRvs", &FrameState::m_bPaddleRvs},
-        {"Keyer", "PaddleKbd", &FrameState::m_bPaddleKbd},
-        {"Keyer", "SideTone", &FrameState::m_bSideTone},
-        {"Keyer", "ToneLevel", &FrameState::m_nToneLevel},
-        {"Keyer", "CwAlways", &FrameState::m_bCwAlways},
-        {"Keyer", "SpyHlKey", &FrameState::m_bSpyHlKey},
-        {"Keyer", "end_GM", &FrameState::m_nEndGM},
-        {"Keyer", "end_GA", &FrameState::m_nEndGA},
-        {"Keyer", "end_GE", &FrameState::m_nEndGE},
-        {"window", "HookAnyway", &FrameState::m_bHookAnyway},
-        {"Window", "ViewTop", &FrameState::m_bViewTop},
-        {"Window", "zLogKey", &FrameState::m_bZLogKey},
-        {"Window", "LogTime", &FrameState::m_bLogTime},
+        {"KEYER", "wpm", &FrameState::m_nWpm, 37},
+        {"Keyer", "CQ_INT", &FrameState::m_nCqInterval, 4321},
+        {"Keyer", "PTT", &FrameState::m_bPtt, 0},
+        {"Keyer", "PTT_CQ_machine", &FrameState::m_bPttCqMachine, 1},
+        {"Keyer", "PTTDelayP", &FrameState::m_nPttDelayP, 31},
+        {"Keyer", "PTTDelayA", &FrameState::m_nPttDelayA, 255},
+        {"Keyer", "PaddleRvs", &FrameState::m_bPaddleRvs, 0},
+        {"Keyer", "PaddleKbd", &FrameState::m_bPaddleKbd, 1},
+        {"Keyer", "SideTone", &FrameState::m_bSideTone, 0},
+        {"Keyer", "ToneLevel", &FrameState::m_nToneLevel, 12},
+        {"Keyer", "CwAlways", &FrameState::m_bCwAlways, 1},
+        {"Keyer", "SpyHlKey", &FrameState::m_bSpyHlKey, 0},
+        {"Keyer", "end_GM", &FrameState::m_nEndGM, 9},
+        {"Keyer", "end_GA", &FrameState::m_nEndGA, 21},
+        {"Keyer", "end_GE", &FrameState::m_nEndGE, 4},
+        {"window", "HookAnyway", &FrameState::m_bHookAnyway, 1},
+        {"Window", "ViewTop", &FrameState::m_bViewTop, 1},
+        {"Window", "zLogKey", &FrameState::m_bZLogKey, 1},
+        {"Window", "LogTime", &FrameState::m_bLogTime, 1},
     };
     IniDocument doc;
-    for (std::size_t i = 0; i < sizeof keys / sizeof keys[0]; ++i)
-        ASSERT_TRUE(doc.WriteInt(keys[i].section, keys[i].key, 100 + static_cast<int>(i)));
+    for (const Key& k : keys)
+        ASSERT_TRUE(doc.WriteInt(k.section, k.key, k.nValue));
     ASSERT_TRUE(doc.WriteText("Keyer", "0", "T"));
     ASSERT_TRUE(doc.WriteText("Keyer", "1", "A"));
     ASSERT_TRUE(doc.WriteText("Keyer", "9", "N"));
@@ -114,8 +116,11 @@ TEST_F(SettingsFile, EveryIntegerKeyLoadsIntoItsMember)
     WriteBytesTo(m_strPath, doc.Bytes());
 
     const FrameState state = Loaded();
-    for (std::size_t i = 0; i < sizeof keys / sizeof keys[0]; ++i)
-        EXPECT_EQ(100 + static_cast<int>(i), state.*keys[i].member) << keys[i].key;
+    for (const Key& k : keys)
+    {
+        EXPECT_NE(k.nValue, FrameState{}.*k.member) << k.key; // the case tells the value from a default
+        EXPECT_EQ(k.nValue, state.*k.member) << k.key;
+    }
     EXPECT_EQ("T", state.m_strSubst0);
     EXPECT_EQ("A", state.m_strSubst1);
     EXPECT_EQ("N", state.m_strSubst9);
@@ -231,13 +236,103 @@ TEST_F(SettingsFile, MemoryBlanksAreLostAndEmptyTextsStayEmpty)
     EXPECT_EQ("", back.m_strMemB[11]); // an empty stored value is not the default
 }
 
-TEST_F(SettingsFile, ValuesOutOfRangeStayAsRead)
+// Every integer key with its range and default: the limits load as they are, one beyond them (and the
+// extremes of int) as the default, which SaveSettings then writes back.
+struct RangedKey
 {
-    WriteBytesTo(m_strPath, "[Keyer]\r\nWPM=99\r\nToneLevel=-3\r\nCQ_INT=12abc\r\n");
+    const char* section;
+    const char* key;
+    int FrameState::*member;
+    int nDefault, nMin, nMax;
+};
+const RangedKey kRangedKeys[] = {
+    {"Keyer", "WPM", &FrameState::m_nWpm, 20, 5, 50},
+    {"Keyer", "CQ_INT", &FrameState::m_nCqInterval, 2500, 1000, 10000},
+    {"Keyer", "PTT", &FrameState::m_bPtt, 1, 0, 1},
+    {"Keyer", "PTT_CQ_machine", &FrameState::m_bPttCqMachine, 0, 0, 1},
+    {"Keyer", "PTTDelayP", &FrameState::m_nPttDelayP, 25, 0, 255},
+    {"Keyer", "PTTDelayA", &FrameState::m_nPttDelayA, 200, 0, 255},
+    {"Keyer", "PaddleRvs", &FrameState::m_bPaddleRvs, 1, 0, 1},
+    {"Keyer", "PaddleKbd", &FrameState::m_bPaddleKbd, 0, 0, 1},
+    {"Keyer", "SideTone", &FrameState::m_bSideTone, 1, 0, 1},
+    {"Keyer", "ToneLevel", &FrameState::m_nToneLevel, 7, 0, 12},
+    {"Keyer", "CwAlways", &FrameState::m_bCwAlways, 0, 0, 1},
+    {"Keyer", "SpyHlKey", &FrameState::m_bSpyHlKey, 1, 0, 1},
+    {"Keyer", "end_GM", &FrameState::m_nEndGM, 12, 9, 15},
+    {"Keyer", "end_GA", &FrameState::m_nEndGA, 18, 15, 21},
+    {"Keyer", "end_GE", &FrameState::m_nEndGE, 0, 0, 9},
+    {"Window", "HookAnyway", &FrameState::m_bHookAnyway, 0, 0, 1},
+    {"Window", "ViewTop", &FrameState::m_bViewTop, 0, 0, 1},
+    {"Window", "Fn12", &FrameState::m_bFn12, 0, 0, 1},
+    {"Window", "zLogKey", &FrameState::m_bZLogKey, 0, 0, 1},
+    {"Window", "LogTime", &FrameState::m_bLogTime, 0, 0, 1},
+};
+
+TEST_F(SettingsFile, EveryIntegerOutsideItsRangeLoadsAsTheDefault)
+{
+    for (const RangedKey& k : kRangedKeys)
+    {
+        const std::pair<long long, bool> values[] = {
+            {k.nMin, true},      {k.nMax, true},         {k.nMin - 1LL, false},   {k.nMax + 1LL, false},
+            {2147483647, false}, {-2147483648LL, false}, {k.nMax + 100LL, false},
+        };
+        for (const auto& v : values)
+        {
+            SCOPED_TRACE(std::string(k.key) + "=" + std::to_string(v.first));
+            WriteBytesTo(m_strPath, std::string("[") + k.section + "]\r\n" + k.key + "=" +
+                                        std::to_string(v.first) + "\r\n");
+            FrameState state = Loaded();
+            const int want = v.second ? static_cast<int>(v.first) : k.nDefault;
+            EXPECT_EQ(want, state.*k.member);
+            ASSERT_TRUE(SaveSettings(m_file, state));
+            FrameState back = Loaded();
+            EXPECT_EQ(want, back.*k.member); // written back in range (or left alone by SaveSettings)
+        }
+    }
+}
+
+TEST_F(SettingsFile, AFlagOfTwoIsNeitherOnNorOffButTheDefault)
+{
+    // A flag the options page would show ticked while the code that tests it for 1 acts as if it were
+    // off: read as the default, one meaning everywhere.
+    WriteBytesTo(m_strPath, "[Keyer]\r\nPaddleKbd=2\r\nPTT=2\r\nSideTone=-1\r\nCwAlways=0x2\r\n"
+                            "[Window]\r\nViewTop=3\r\nCloseAnyway=2\r\nLogTime=7\r\n");
+    const FrameState state = Loaded();
+    EXPECT_EQ(0, state.m_bPaddleKbd);
+    EXPECT_EQ(1, state.m_bPtt);
+    EXPECT_EQ(1, state.m_bSideTone);
+    EXPECT_EQ(0, state.m_bCwAlways);
+    EXPECT_EQ(0, state.m_bViewTop);
+    EXPECT_EQ(0, state.m_bLogTime);
+    EXPECT_EQ(0, ReadCloseAnyway(m_file));
+    const OtherPageSettings page = ReadOtherPageSettings(m_file);
+    EXPECT_EQ(0, page.nCloseAnyway);
+    EXPECT_EQ(0, page.nCwAlways);
+    EXPECT_EQ(0, page.nLogTime);
+}
+
+TEST_F(SettingsFile, TheOtherPageReadsItsKeysWithTheirRanges)
+{
+    WriteBytesTo(m_strPath, "[Keyer]\r\nSpyHlKey=5\r\nend_GM=8\r\nend_GA=22\r\nend_GE=10\r\n");
+    OtherPageSettings page = ReadOtherPageSettings(m_file);
+    EXPECT_EQ(1, page.nSpyHlKey);
+    EXPECT_EQ(12, page.nEndGM);
+    EXPECT_EQ(18, page.nEndGA);
+    EXPECT_EQ(0, page.nEndGE);
+    WriteBytesTo(m_strPath, "[Keyer]\r\nSpyHlKey=0\r\nend_GM=15\r\nend_GA=15\r\nend_GE=9\r\n");
+    page = ReadOtherPageSettings(m_file);
+    EXPECT_EQ(0, page.nSpyHlKey);
+    EXPECT_EQ(15, page.nEndGM);
+    EXPECT_EQ(15, page.nEndGA);
+    EXPECT_EQ(9, page.nEndGE);
+}
+
+TEST_F(SettingsFile, ANumberWithTextAfterItIsReadUpToTheText)
+{
+    WriteBytesTo(m_strPath, "[Keyer]\r\nCQ_INT=1200abc\r\nWPM=12abc\r\n");
     FrameState state = Loaded();
-    EXPECT_EQ(99, state.m_nWpm);
-    EXPECT_EQ(-3, state.m_nToneLevel);
-    EXPECT_EQ(12, state.m_nCqInterval);
+    EXPECT_EQ(1200, state.m_nCqInterval);
+    EXPECT_EQ(12, state.m_nWpm);
 }
 
 TEST_F(SettingsFile, NumbersThatDoNotFitAnIntLoadAsTheDefaultAndAreWrittenBackSo)
@@ -267,11 +362,6 @@ TEST_F(SettingsFile, NumbersThatDoNotFitAnIntLoadAsTheDefaultAndAreWrittenBackSo
         ASSERT_TRUE(SaveSettings(m_file, state));
         EXPECT_EQ(c.nDefault, m_file.ReadInt("Keyer", c.key, -12345));
     }
-    // The largest numbers that fit still load as they stand.
-    WriteBytesTo(m_strPath, "[Keyer]\r\nWPM=2147483647\r\nPTTDelayP=-2147483648\r\n");
-    const FrameState state = Loaded();
-    EXPECT_EQ(2147483647, state.m_nWpm);
-    EXPECT_EQ(-2147483647 - 1, state.m_nPttDelayP);
 }
 
 TEST_F(SettingsFile, UnknownSectionsAndLinesAreKeptAsTheyWere)
