@@ -3,10 +3,12 @@
 
 #include "settings/file_replace.h"
 #include "settings/profile_text.h"
+#include "settings/settings_path.h"
 #include "tests/unit/settings/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -613,31 +615,134 @@ TEST_F(SettingsFile, AnOversizedFileIsNeitherReadNorReplaced)
     EXPECT_EQ(huge.size(), std::filesystem::file_size(m_strPath));
 }
 
-TEST_F(SettingsFile, FilesNamedLikeTemporaryFilesAreKept)
+// The names in the folder that are temporary names of the replace.
+std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& dir)
 {
-    // The name an earlier version used for its temporary file, and the first names tried now: files of
-    // the operator's (or a crash's leftovers) that a write must neither delete nor overwrite.
-    const std::string others[] = {m_dir.File("ZelkL32.in~"), TemporaryPathFor(m_strPath, 0),
-                                  TemporaryPathFor(m_strPath, 1), TemporaryPathFor(m_strPath, 2)};
-    for (const std::string& other : others)
-        WriteBytesTo(other, "[Keyer]\r\nWPM=5\r\n" + other);
-    ASSERT_TRUE(m_file.WriteInt("Keyer", "WPM", 40));
-    ASSERT_TRUE(SaveSettings(m_file, Loaded()));
-    EXPECT_EQ(40, m_file.ReadInt("Keyer", "WPM", 0));
-    for (const std::string& other : others)
-        EXPECT_EQ("[Keyer]\r\nWPM=5\r\n" + other, ReadBytesOf(other));
-    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(m_strPath, 3)));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+    {
+        if (IsTemporaryFileName(entry.path().filename().string()))
+            names.push_back(entry.path().filename().string());
+    }
+    return names;
 }
 
-TEST_F(SettingsFile, WhenEveryTemporaryNameIsTakenTheWriteFailsAndKeepsTheFile)
+TEST_F(SettingsFile, FilesNamedLikeTemporaryFilesAreKept)
+{
+    // The names earlier versions used for their temporary files, names of the present form whose bytes
+    // do not give them, and the first names the next write would try: files of the operator's (or an
+    // earlier version's leftovers) that a write must neither delete nor overwrite.
+    ASSERT_TRUE(m_file.WriteInt("Keyer", "WPM", 40));
+    IniDocument next = m_file.Load();
+    ASSERT_TRUE(next.WriteInt("Keyer", "WPM", 41));
+    std::vector<std::string> others = {m_dir.File("ZelkL32.in~"),
+                                       m_dir.File("~ZL0000.tmp"),
+                                       m_dir.File("~ZL0063.tmp"),
+                                       m_dir.File("~ZL0123ABCD"),
+                                       TemporaryPathFor(m_strPath, next.Bytes(), 0),
+                                       TemporaryPathFor(m_strPath, next.Bytes(), 1)};
+    for (const std::string& other : others)
+        WriteBytesTo(other, "[Keyer]\r\nWPM=5\r\n" + other);
+    ASSERT_TRUE(m_file.WriteInt("Keyer", "WPM", 41));
+    EXPECT_EQ(next.Bytes(), ReadBytesOf(m_strPath));
+    for (const std::string& other : others)
+        EXPECT_EQ("[Keyer]\r\nWPM=5\r\n" + other, ReadBytesOf(other));
+    EXPECT_EQ(3u, TemporaryFilesIn(m_dir.Path()).size()); // the three of the present form, no more
+}
+
+TEST_F(SettingsFile, TakenNamesOfEarlierVersionsAndOthersNeverBlockAWrite)
+{
+    // Every name an earlier version could use, and many of the present form: the name comes from what
+    // is written, so none of them is in the way.
+    for (unsigned n = 0; n < 0x100; ++n)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "~ZL%04X.tmp", n);
+        WriteBytesTo(m_dir.File(name), "x");
+        std::snprintf(name, sizeof name, "~ZL%08X", n * 0x01010101u);
+        WriteBytesTo(m_dir.File(name), "y");
+    }
+    FrameState state = Loaded();
+    state.m_nWpm = 44;
+    ASSERT_TRUE(SaveSettings(m_file, state));
+    EXPECT_EQ(44, Loaded().m_nWpm);
+    EXPECT_EQ(0x100u, TemporaryFilesIn(m_dir.Path()).size());
+}
+
+TEST_F(SettingsFile, WhenEveryNameForTheBytesIsTakenTheWriteFailsAndKeepsTheFile)
 {
     WriteBytesTo(m_strPath, "[Keyer]\r\nWPM=25\r\n");
+    const std::string next = "[Keyer]\r\nWPM=40\r\n";
     for (unsigned n = 0; n < kTemporaryNameTries; ++n)
-        WriteBytesTo(TemporaryPathFor(m_strPath, n), "x");
+        WriteBytesTo(TemporaryPathFor(m_strPath, next, n), "x");
     EXPECT_FALSE(m_file.WriteInt("Keyer", "WPM", 40));
     EXPECT_EQ("[Keyer]\r\nWPM=25\r\n", ReadBytesOf(m_strPath));
     for (unsigned n = 0; n < kTemporaryNameTries; ++n)
-        EXPECT_EQ("x", ReadBytesOf(TemporaryPathFor(m_strPath, n)));
+        EXPECT_EQ("x", ReadBytesOf(TemporaryPathFor(m_strPath, next, n)));
+    EXPECT_TRUE(m_file.WriteInt("Keyer", "WPM", 39)); // other bytes, other names
+}
+
+// What a save killed at some point leaves: the temporary file at its full size, with the first n bytes
+// written and zeros after them.
+std::string CutShort(const std::string& bytes, std::size_t n)
+{
+    return bytes.substr(0, n) + std::string(bytes.size() - std::min(n, bytes.size()), '\0');
+}
+
+TEST_F(SettingsFile, LeftoversOfKilledSavesAreRemovedByTheNextWrite)
+{
+    // A big log's save killed after the head, another killed at the very end (before its rename), a
+    // small file's in its second try: each provably the replace's own.
+    std::string big(3 * kTemporaryNameHead, 'L');
+    for (std::size_t i = 0; i < big.size(); i += 97)
+        big[i] = static_cast<char>('A' + i % 23);
+    const std::string small = "[Keyer]\r\nWPM=33\r\n";
+    const std::pair<std::string, std::string> leftovers[] = {
+        {TemporaryPathFor(m_strPath, big, 0), CutShort(big, kTemporaryNameHead)},
+        {TemporaryPathFor(m_strPath, big + "Z", 0), big + "Z"},
+        {TemporaryPathFor(m_strPath, small, 1), small},
+    };
+    for (const auto& l : leftovers)
+        WriteBytesTo(l.first, l.second);
+    // A save killed before its head was written cannot be proved the program's own, nor can a file whose
+    // bytes give another name: both stay.
+    const std::string unprovable[] = {TemporaryPathFor(m_strPath, big + "QQ", 0),
+                                      TemporaryPathFor(m_strPath, small, 2)};
+    WriteBytesTo(unprovable[0], CutShort(big + "QQ", 0));
+    WriteBytesTo(unprovable[1], small + ";");
+    ASSERT_TRUE(m_file.WriteInt("Keyer", "WPM", 22));
+    for (const auto& l : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(l.first)) << l.first;
+    for (const std::string& u : unprovable)
+        EXPECT_TRUE(std::filesystem::exists(u)) << u;
+    EXPECT_EQ(22, Loaded().m_nWpm);
+}
+
+TEST(TemporaryNames, ProveTheirFilesOnlyBySizeAndHead)
+{
+    const std::string bytes(kTemporaryNameHead + 10, 'q');
+    const std::string name = TemporaryNameFor(bytes.size(), bytes, 3);
+    EXPECT_EQ(kTemporaryNameLength, name.size());
+    EXPECT_TRUE(IsTemporaryFileName(name));
+    EXPECT_TRUE(IsOwnTemporaryFile(name, bytes.size(), bytes.substr(0, kTemporaryNameHead)));
+    EXPECT_TRUE(IsOwnTemporaryFile(name, bytes.size(), bytes)); // only the head counts
+    EXPECT_FALSE(IsOwnTemporaryFile(name, bytes.size() - 1, bytes));
+    EXPECT_FALSE(IsOwnTemporaryFile(name, bytes.size(), "r" + bytes.substr(1)));
+    EXPECT_FALSE(IsOwnTemporaryFile(name, bytes.size(), std::string(kTemporaryNameHead, '\0')));
+    const std::string lower = "~zl" + name.substr(3);
+    EXPECT_FALSE(IsOwnTemporaryFile(lower, bytes.size(), bytes));
+    // Every try a name of its own, none of them another's.
+    std::vector<std::string> names;
+    for (unsigned n = 0; n < kTemporaryNameTries; ++n)
+        names.push_back(TemporaryNameFor(bytes.size(), bytes, n));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names.end(), std::adjacent_find(names.begin(), names.end()));
+    const std::pair<const char*, bool> shapes[] = {
+        {"~ZL0123ABCD", true},  {"~ZL0123abcd", false}, {"~ZL0123ABC", false},  {"~ZL0123ABCDE", false},
+        {"~ZL0000.tmp", false}, {"~ZK0123ABCD", false}, {"ZelkL32.ini", false}, {"~ZL0123ABCG", false},
+    };
+    for (const auto& s : shapes)
+        EXPECT_EQ(s.second, IsTemporaryFileName(s.first)) << s.first;
 }
 
 TEST_F(SettingsFile, NoTemporaryFileIsLeftBehind)
@@ -652,7 +757,44 @@ TEST_F(SettingsFile, NoTemporaryFileIsLeftBehind)
     }
     EXPECT_EQ(1, files);
     // No longer than the path already checked.
-    EXPECT_LE(TemporaryPathFor(m_strPath, kTemporaryNameTries - 1).size(), m_strPath.size());
+    EXPECT_EQ(kTemporaryNameLength, std::string(kSettingsFileName).size());
+}
+
+TEST_F(SettingsFile, AUtf16FileIsNeitherReadNorWritten)
+{
+    // Notepad's "Unicode" (little endian) and "Unicode big endian" of "[Keyer]\r\nWPM=33\r\n".
+    const std::string text = "[Keyer]\r\nWPM=33\r\n";
+    std::string le = "\xFF\xFE", be = "\xFE\xFF";
+    for (char c : text)
+    {
+        le += std::string{c, '\0'};
+        be += std::string{'\0', c};
+    }
+    for (const std::string& file : {le, be})
+    {
+        WriteBytesTo(m_strPath, file);
+        EXPECT_EQ(ProfileFile::State::Unicode, m_file.Check());
+        FrameState state;
+        EXPECT_FALSE(LoadSettings(m_file, state)); // told at close, never saved over
+        EXPECT_EQ(20, state.m_nWpm);
+        EXPECT_FALSE(SaveSettings(m_file, state));
+        EXPECT_FALSE(m_file.WriteInt("Window", "CloseAnyway", 1));
+        EXPECT_FALSE(WriteWindowPos(m_file, WindowPlacementRecord{}));
+        EXPECT_EQ(file, ReadBytesOf(m_strPath));
+    }
+    // A UTF-8 mark is code page 932 text to this store as to the platform's: read, and kept.
+    WriteBytesTo(m_strPath, "\xEF\xBB\xBF" + text);
+    EXPECT_EQ(ProfileFile::State::Ok, m_file.Check());
+    // Neither mark alone, nor one byte of it, is taken for UTF-16.
+    WriteBytesTo(m_strPath, "\xFF");
+    EXPECT_EQ(ProfileFile::State::Ok, m_file.Check());
+}
+
+TEST_F(SettingsFile, CheckTellsAFileThatCannotBeReadFromAFirstStart)
+{
+    EXPECT_EQ(ProfileFile::State::Ok, m_file.Check()); // missing
+    std::filesystem::create_directory(m_strPath);
+    EXPECT_EQ(ProfileFile::State::Failed, m_file.Check());
 }
 
 } // namespace
