@@ -50,5 +50,7 @@ bool IsTemporaryFileName(const std::string& name);
 // True when a file of that name, nSize bytes long and beginning with head (its first
 // kTemporaryNameHead bytes, or all of it), is a temporary file of the replace.
 bool IsOwnTemporaryFile(const std::string& name, std::uint64_t nSize, const std::string& head);
-// Leftovers looked at in one replace: a folder stuffed with files of such names cannot slow a save.
-constexpr unsigned kLeftoverChecksPerReplace = 32;
+// Files of such names looked at in one replace, and the bytes read from them: a folder stuffed with
+// them cannot slow a save much.
+constexpr unsigned kLeftoverChecksPerReplace = 1000;
+constexpr std::size_t kLeftoverBytesPerReplace = 8u << 20;

@@ -71,12 +71,13 @@ void RemoveOwnLeftovers(const std::string& dir, const std::string& target)
     if (!d)
         return;
     unsigned nChecked = 0;
+    std::size_t nBytesRead = 0;
     while (dirent* entry = readdir(d))
     {
         const std::string name = entry->d_name;
         if (!IsTemporaryFileName(name) || dir + name == target)
             continue;
-        if (++nChecked > kLeftoverChecksPerReplace)
+        if (++nChecked > kLeftoverChecksPerReplace || nBytesRead > kLeftoverBytesPerReplace)
             break;
         const std::string full = dir + name;
         int fd = open(full.c_str(), O_RDONLY | O_NOFOLLOW);
@@ -88,6 +89,7 @@ void RemoveOwnLeftovers(const std::string& dir, const std::string& target)
                           ReadHead(fd, kTemporaryNameHead, head) &&
                           IsOwnTemporaryFile(name, static_cast<std::uint64_t>(st.st_size), head);
         close(fd);
+        nBytesRead += head.size();
         if (bOwn)
             unlink(full.c_str());
     }

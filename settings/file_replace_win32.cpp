@@ -136,6 +136,7 @@ void RemoveOwnLeftovers(const std::wstring& dir, const std::wstring& target)
     if (hFind == INVALID_HANDLE_VALUE)
         return;
     unsigned nChecked = 0;
+    std::size_t nBytesRead = 0;
     do
     {
         std::string name;
@@ -146,7 +147,7 @@ void RemoveOwnLeftovers(const std::wstring& dir, const std::wstring& target)
         const std::wstring full = dir + found.cFileName;
         if (_wcsicmp(full.c_str(), target.c_str()) == 0)
             continue;
-        if (++nChecked > kLeftoverChecksPerReplace)
+        if (++nChecked > kLeftoverChecksPerReplace || nBytesRead > kLeftoverBytesPerReplace)
             break;
         FileHandle file(CreateFileW(full.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -162,6 +163,7 @@ void RemoveOwnLeftovers(const std::wstring& dir, const std::wstring& target)
             FILE_DISPOSITION_INFO info = {TRUE};
             SetFileInformationByHandle(file.Get(), FileDispositionInfo, &info, sizeof info);
         }
+        nBytesRead += head.size();
     } while (FindNextFileW(hFind, &found));
     FindClose(hFind);
 }

@@ -30,8 +30,8 @@ public:
     // The file as it is now; a missing or unreadable file reads as an empty one (every key its default).
     IniDocument Load() const;
     // The file for changing (an empty document when there is none yet): false, doc untouched, when it
-    // exists but cannot be read or is UTF-16, so that a write never replaces a file whose other sections it could
-    // not see, and a load can tell defaults of a first start from defaults of a failed read.
+    // exists but cannot be read or is UTF-16, so that a write never replaces a file whose other sections it
+    // could not see, and a load can tell defaults of a first start from defaults of a failed read.
     bool LoadForWrite(IniDocument& doc) const;
     // Replaces the file with the document; false (the old file whole) on any failure.
     bool Store(const IniDocument& doc);

@@ -718,6 +718,22 @@ TEST_F(SettingsFile, LeftoversOfKilledSavesAreRemovedByTheNextWrite)
     EXPECT_EQ(22, Loaded().m_nWpm);
 }
 
+TEST_F(SettingsFile, ALeftoverAmongManyOtherFilesOfTemporaryNamesIsStillFound)
+{
+    for (unsigned n = 0; n < 300; ++n)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "~ZL%08X", n * 0x01020304u);
+        WriteBytesTo(m_dir.File(name), "mine");
+    }
+    const std::string small = "[Keyer]\r\nWPM=33\r\n";
+    const std::string leftover = TemporaryPathFor(m_strPath, small, 0);
+    WriteBytesTo(leftover, small);
+    ASSERT_TRUE(m_file.WriteInt("Keyer", "WPM", 22));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(300u, TemporaryFilesIn(m_dir.Path()).size());
+}
+
 TEST(TemporaryNames, ProveTheirFilesOnlyBySizeAndHead)
 {
     const std::string bytes(kTemporaryNameHead + 10, 'q');
