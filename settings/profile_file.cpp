@@ -2,29 +2,56 @@
 
 #include "settings/file_replace.h"
 
-IniDocument ProfileFile::Load() const
+namespace
 {
-    std::string bytes;
-    if (ReadWholeFile(m_strPath, bytes) != FileReadResult::Ok)
-        return IniDocument();
-    return IniDocument::Parse(bytes);
+// Notepad's "Unicode" and "Unicode big endian": the platform's own reader would take these as UTF-16;
+// read as code page 932 every key would be missed, and a write would add code page 932 lines to a
+// UTF-16 file.
+bool IsUtf16WithMark(const std::string& bytes)
+{
+    return bytes.size() >= 2 &&
+           ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
 }
+} // namespace
 
-bool ProfileFile::LoadForWrite(IniDocument& doc) const
+ProfileFile::State ProfileFile::Read(IniDocument& doc) const
 {
     std::string bytes;
     switch (ReadWholeFile(m_strPath, bytes))
     {
     case FileReadResult::Ok:
+        if (IsUtf16WithMark(bytes))
+            return State::Unicode;
         doc = IniDocument::Parse(bytes);
-        return true;
+        return State::Ok;
     case FileReadResult::Missing:
         doc = IniDocument();
-        return true; // the first write creates the file
+        return State::Ok; // the first write creates the file
     case FileReadResult::Failed:
         break;
     }
-    return false;
+    return State::Failed;
+}
+
+ProfileFile::State ProfileFile::Check() const
+{
+    IniDocument doc;
+    return Read(doc);
+}
+
+IniDocument ProfileFile::Load() const
+{
+    IniDocument doc;
+    return Read(doc) == State::Ok ? doc : IniDocument();
+}
+
+bool ProfileFile::LoadForWrite(IniDocument& doc) const
+{
+    IniDocument read;
+    if (Read(read) != State::Ok)
+        return false;
+    doc = std::move(read);
+    return true;
 }
 
 bool ProfileFile::Store(const IniDocument& doc)

@@ -18,11 +18,20 @@ public:
 
     const std::string& Path() const { return m_strPath; }
 
+    enum class State
+    {
+        Ok,      // read, or missing (a first start: the first write creates it)
+        Failed,  // it exists but could not be read (a folder, too large, no rights)
+        Unicode, // UTF-16 text with its byte-order mark, which this store neither reads nor writes
+    };
+    // What a load of the file finds now.
+    State Check() const;
+
     // The file as it is now; a missing or unreadable file reads as an empty one (every key its default).
     IniDocument Load() const;
     // The file for changing (an empty document when there is none yet): false, doc untouched, when it
-    // exists but cannot be read, so that a write never replaces a file whose other sections it could
-    // not see, and a load can tell defaults of a first start from defaults of a failed read.
+    // exists but cannot be read or is UTF-16, so that a write never replaces a file whose other sections it
+    // could not see, and a load can tell defaults of a first start from defaults of a failed read.
     bool LoadForWrite(IniDocument& doc) const;
     // Replaces the file with the document; false (the old file whole) on any failure.
     bool Store(const IniDocument& doc);
@@ -39,6 +48,7 @@ public:
 
 private:
     template <typename Change> bool Modify(Change change);
+    State Read(IniDocument& doc) const;
 
     std::string m_strPath;
 };

@@ -36,24 +36,28 @@ const char* BankSection(int nBank)
 }
 
 // An integer key and the member it fills, for the runs of integer keys that load and save alike.
+// A value outside nMin ... nMax reads as nDefault: a number no page could have written would otherwise
+// reach the status bar, the keyer and the checks as it stands (a flag of 2 showing on but acting off).
 struct IntKey
 {
     const char* section;
     const char* key;
     int FrameState::*member;
     int nDefault;
+    int nMin = 0;
+    int nMax = 1; // a flag unless given
 };
 
 // Read order steps 4, 5 (without Fn12) and the tail of the save order.
 const IntKey kKeyerSwitches[] = {
     {kKeyer, "PTT", &FrameState::m_bPtt, 1},
     {kKeyer, "PTT_CQ_machine", &FrameState::m_bPttCqMachine, 0},
-    {kKeyer, "PTTDelayP", &FrameState::m_nPttDelayP, 25},
-    {kKeyer, "PTTDelayA", &FrameState::m_nPttDelayA, 200},
+    {kKeyer, "PTTDelayP", &FrameState::m_nPttDelayP, 25, 0, 255},
+    {kKeyer, "PTTDelayA", &FrameState::m_nPttDelayA, 200, 0, 255},
     {kKeyer, "PaddleRvs", &FrameState::m_bPaddleRvs, 1},
     {kKeyer, "PaddleKbd", &FrameState::m_bPaddleKbd, 0},
     {kKeyer, "SideTone", &FrameState::m_bSideTone, 1},
-    {kKeyer, "ToneLevel", &FrameState::m_nToneLevel, 7},
+    {kKeyer, "ToneLevel", &FrameState::m_nToneLevel, 7, 0, 12},
 };
 const IntKey kCwAlways = {kKeyer, "CwAlways", &FrameState::m_bCwAlways, 0};
 const IntKey kHookAnyway = {kWindow, "HookAnyway", &FrameState::m_bHookAnyway, 0};
@@ -62,19 +66,22 @@ const IntKey kZLogKey = {kWindow, "zLogKey", &FrameState::m_bZLogKey, 0};
 const IntKey kSpyHlKey = {kKeyer, "SpyHlKey", &FrameState::m_bSpyHlKey, 1};
 const IntKey kLogTime = {kWindow, "LogTime", &FrameState::m_bLogTime, 0};
 const IntKey kEndGreetings[] = {
-    {kKeyer, "end_GM", &FrameState::m_nEndGM, 12},
-    {kKeyer, "end_GA", &FrameState::m_nEndGA, 18},
-    {kKeyer, "end_GE", &FrameState::m_nEndGE, 0},
+    {kKeyer, "end_GM", &FrameState::m_nEndGM, 12, 9, 15},
+    {kKeyer, "end_GA", &FrameState::m_nEndGA, 18, 15, 21},
+    {kKeyer, "end_GE", &FrameState::m_nEndGE, 0, 0, 9},
 };
-const char kFn12[] = "Fn12";
-const char kCloseAnyway[] = "CloseAnyway";
+const IntKey kWpm = {kKeyer, "WPM", &FrameState::m_nWpm, 20, 5, 50};
+const IntKey kCqInterval = {kKeyer, "CQ_INT", &FrameState::m_nCqInterval, 2500, 1000, 10000};
+const IntKey kFn12 = {kWindow, "Fn12", &FrameState::m_bFn12, 0};
+const IntKey kCloseAnyway = {kWindow, "CloseAnyway", nullptr, 0};
 const char kWeightDot[] = "WeightDot";
 const char kWeightDash[] = "WeightDash";
 const char kPos[] = "pos";
 
 int Read(const IniDocument& doc, const IntKey& k)
 {
-    return doc.ReadInt(k.section, k.key, k.nDefault);
+    const int n = doc.ReadInt(k.section, k.key, k.nDefault);
+    return n >= k.nMin && n <= k.nMax ? n : k.nDefault;
 }
 
 void Write(IniDocument& doc, const IntKey& k, int nValue)
@@ -115,8 +122,8 @@ void LoadSettings(const IniDocument& doc, FrameState& state)
         for (int i = 0; i < kMemoriesPerBank; ++i)
             state.Bank(nBank)[i] = doc.ReadText(BankSection(nBank), MemoryKey(i), DefaultMemory(nBank, i));
     }
-    state.m_nWpm = doc.ReadInt(kKeyer, "WPM", 20);
-    state.m_nCqInterval = doc.ReadInt(kKeyer, "CQ_INT", 2500);
+    Load(doc, kWpm, state);
+    Load(doc, kCqInterval, state);
     state.m_strSubst0 = doc.ReadText(kKeyer, "0", "0");
     state.m_strSubst1 = doc.ReadText(kKeyer, "1", "1");
     state.m_strSubst9 = doc.ReadText(kKeyer, "9", "9");
@@ -127,8 +134,7 @@ void LoadSettings(const IniDocument& doc, FrameState& state)
     Load(doc, kCwAlways, state);
     Load(doc, kHookAnyway, state);
     Load(doc, kViewTop, state);
-    // Eight buttons unless the file says exactly 1.
-    state.m_bFn12 = doc.ReadInt(kWindow, kFn12, 0) == 1 ? 1 : 0;
+    Load(doc, kFn12, state); // eight buttons unless the file says exactly 1
     Load(doc, kZLogKey, state);
     Load(doc, kSpyHlKey, state);
     Load(doc, kLogTime, state);
@@ -151,8 +157,8 @@ void SaveSettings(IniDocument& doc, const FrameState& state)
         for (int i = 0; i < kMemoriesPerBank; ++i)
             doc.WriteText(BankSection(nBank), MemoryKey(i), state.Bank(nBank)[i]);
     }
-    doc.WriteInt(kKeyer, "WPM", state.m_nWpm);
-    doc.WriteInt(kKeyer, "CQ_INT", state.m_nCqInterval);
+    Save(doc, kWpm, state);
+    Save(doc, kCqInterval, state);
     doc.WriteText(kKeyer, "0", state.m_strSubst0);
     doc.WriteText(kKeyer, "1", state.m_strSubst1);
     doc.WriteText(kKeyer, "9", state.m_strSubst9);
@@ -162,7 +168,7 @@ void SaveSettings(IniDocument& doc, const FrameState& state)
         Save(doc, k, state);
     Save(doc, kHookAnyway, state);
     Save(doc, kViewTop, state);
-    doc.WriteInt(kWindow, kFn12, state.m_bFn12 != 0 ? 1 : 0);
+    Write(doc, kFn12, state.m_bFn12 != 0 ? 1 : 0);
     Save(doc, kZLogKey, state);
     Save(doc, kSpyHlKey, state);
 }
@@ -294,19 +300,19 @@ int CqIntervalFromSeconds(double dSeconds)
 
 int ReadCloseAnyway(const ProfileFile& file)
 {
-    return file.ReadInt(kWindow, kCloseAnyway, 0);
+    return Read(file.Load(), kCloseAnyway);
 }
 
 bool WriteCloseAnyway(ProfileFile& file, int nCloseAnyway)
 {
-    return file.WriteInt(kWindow, kCloseAnyway, nCloseAnyway);
+    return file.WriteInt(kCloseAnyway.section, kCloseAnyway.key, nCloseAnyway);
 }
 
 OtherPageSettings ReadOtherPageSettings(const ProfileFile& file)
 {
     const IniDocument doc = file.Load();
     OtherPageSettings page;
-    page.nCloseAnyway = doc.ReadInt(kWindow, kCloseAnyway, 0);
+    page.nCloseAnyway = Read(doc, kCloseAnyway);
     page.nSpyHlKey = Read(doc, kSpyHlKey);
     page.nCwAlways = Read(doc, kCwAlways);
     page.nEndGM = Read(doc, kEndGreetings[0]);
@@ -322,7 +328,7 @@ bool WriteOtherPageSettings(ProfileFile& file, const OtherPageSettings& page)
     if (!file.LoadForWrite(doc))
         return false;
     Write(doc, kSpyHlKey, page.nSpyHlKey);
-    doc.WriteInt(kWindow, kCloseAnyway, page.nCloseAnyway);
+    Write(doc, kCloseAnyway, page.nCloseAnyway);
     Write(doc, kCwAlways, page.nCwAlways);
     Write(doc, kEndGreetings[0], page.nEndGM);
     Write(doc, kEndGreetings[1], page.nEndGA);

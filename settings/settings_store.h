@@ -29,7 +29,9 @@ std::string MemoryKey(int nIndex);
 const char* DefaultMemory(int nBank, int nIndex);
 
 // Every member key, in the order the frame's construction reads them. Keys missing from the file get
-// their defaults; values are taken as they stand (no range checks).
+// their defaults, and so does an integer outside its key's range: a flag is 0 or 1, WPM 5 ... 50,
+// CQ_INT 1000 ... 10000, the PTT delays 0 ... 255, ToneLevel 0 ... 12, the hours of end_GM 9 ... 15,
+// end_GA 15 ... 21 and end_GE 0 ... 9. The direct readers below apply the same ranges.
 void LoadSettings(const IniDocument& doc, FrameState& state);
 // False when the file exists but could not be read: the members then hold the defaults, and the caller
 // must not save them over the file (at shutdown it may be readable again, with the operator's memories).

@@ -37,6 +37,16 @@ void SaySettingsNotWritten(const ProfileFile& file, HWND hOwner)
                   MB_OK | MB_ICONEXCLAMATION);
 }
 
+// Says that the settings file could not be read, so that this run worked with the defaults and left
+// the file alone: told like a file that cannot be written.
+void SaySettingsNotRead(const ProfileFile& file, HWND hOwner)
+{
+    const UINT nId =
+        file.Check() == ProfileFile::State::Unicode ? IDS_SETTINGS_UNICODE : IDS_SETTINGS_NOT_READ;
+    AppMessageBox(hOwner, FormatMessage1(LoadResourceString(nId), WideFromCp932(file.Path())),
+                  MB_OK | MB_ICONEXCLAMATION);
+}
+
 WINDOWPLACEMENT ToPlacement(const WindowPlacementRecord& r)
 {
     WINDOWPLACEMENT wp = {};
@@ -123,7 +133,9 @@ void CMainFrame::ShutDown()
     }
     // Only once the transmitter is released and the keyer closed: the message waits for the operator.
     // At the end of the session nobody is left to answer it.
-    if (!bSaved && !m_bSessionEnding)
+    if (!m_bSettingsLoaded && !m_bSessionEnding)
+        SaySettingsNotRead(m_settings, nullptr);
+    else if (!bSaved && !m_bSessionEnding)
         SaySettingsNotWritten(m_settings, nullptr);
 }
 

@@ -58,10 +58,49 @@ TEST(FileReplace, AFullDiskLeavesTheOldFileWhole)
         EXPECT_FALSE(file.WriteInt("Keyer", "WPM", 31));
     }
     EXPECT_EQ(before, ReadBytesOf(path));
-    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(path, 0)));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_FALSE(IsTemporaryFileName(entry.path().filename().string())) << entry.path();
     ASSERT_TRUE(SaveSettings(file, state)); // with room again
     EXPECT_EQ(30, file.ReadInt("Keyer", "WPM", 0));
     EXPECT_EQ(3, file.ReadInt("ToolBar-Summary", "Bars", 0));
+}
+
+// A settings file or log that is a symbolic link: the file it points to gets the new bytes, in a replace
+// of its own folder, and the link stays a link.
+TEST(FileReplace, ALinkIsFollowedAndKept)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "real");
+    const std::string target = dir.File("real/ZelkL32.ini");
+    const std::string link = dir.File("ZelkL32.ini");
+    WriteBytesTo(target, "[Keyer]\r\nWPM=25\r\n");
+    std::filesystem::create_symlink("real/ZelkL32.ini", link); // relative, as an operator would make it
+    const std::string chained = dir.File("chained.ini");
+    std::filesystem::create_symlink(link, chained); // a link to the link
+    ProfileFile file(link);
+    ASSERT_TRUE(file.WriteInt("Keyer", "WPM", 30));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ("[Keyer]\r\nWPM=30\r\n", ReadBytesOf(target));
+    ASSERT_TRUE(ReplaceFileContents(chained, "[Keyer]\r\nWPM=31\r\n"));
+    EXPECT_TRUE(std::filesystem::is_symlink(chained));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ("[Keyer]\r\nWPM=31\r\n", ReadBytesOf(target));
+    for (const char* sub : {"", "real"})
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / sub))
+            EXPECT_FALSE(IsTemporaryFileName(entry.path().filename().string())) << entry.path();
+    }
+}
+
+TEST(FileReplace, ALinkToAMissingFileCreatesThatFile)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "real");
+    const std::string link = dir.File("qso.txt");
+    std::filesystem::create_symlink(dir.File("real/qso.txt"), link);
+    ASSERT_TRUE(ReplaceFileContents(link, "CQ"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ("CQ", ReadBytesOf(dir.File("real/qso.txt")));
 }
 
 } // namespace

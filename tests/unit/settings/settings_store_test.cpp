@@ -3,10 +3,12 @@
 
 #include "settings/file_replace.h"
 #include "settings/profile_text.h"
+#include "settings/settings_path.h"
 #include "tests/unit/settings/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -75,37 +77,39 @@ TEST_F(SettingsFile, FirstSaveCreatesTheFileWithEveryKeyItWritesInItsOrder)
 
 TEST_F(SettingsFile, EveryIntegerKeyLoadsIntoItsMember)
 {
-    // A file written by hand, every key with a value of its own and the names in other cases.
+    // A file written by hand, every key with a value of its own (none its default) and the names in
+    // other cases.
     struct Key
     {
         const char* section;
         const char* key;
         int FrameState::*member;
+        int nValue;
     };
     const Key keys[] = {
-        {"KEYER", "wpm", &FrameState::m_nWpm},
-        {"Keyer", "CQ_INT", &FrameState::m_nCqInterval},
-        {"Keyer", "PTT", &FrameState::m_bPtt},
-        {"Keyer", "PTT_CQ_machine", &FrameState::m_bPttCqMachine},
-        {"Keyer", "PTTDelayP", &FrameState::m_nPttDelayP},
-        {"Keyer", "PTTDelayA", &FrameState::m_nPttDelayA},
-        {"Keyer", "PaddleRvs", &FrameState::m_bPaddleRvs},
-        {"Keyer", "PaddleKbd", &FrameState::m_bPaddleKbd},
-        {"Keyer", "SideTone", &FrameState::m_bSideTone},
-        {"Keyer", "ToneLevel", &FrameState::m_nToneLevel},
-        {"Keyer", "CwAlways", &FrameState::m_bCwAlways},
-        {"Keyer", "SpyHlKey", &FrameState::m_bSpyHlKey},
-        {"Keyer", "end_GM", &FrameState::m_nEndGM},
-        {"Keyer", "end_GA", &FrameState::m_nEndGA},
-        {"Keyer", "end_GE", &FrameState::m_nEndGE},
-        {"window", "HookAnyway", &FrameState::m_bHookAnyway},
-        {"Window", "ViewTop", &FrameState::m_bViewTop},
-        {"Window", "zLogKey", &FrameState::m_bZLogKey},
-        {"Window", "LogTime", &FrameState::m_bLogTime},
+        {"KEYER", "wpm", &FrameState::m_nWpm, 37},
+        {"Keyer", "CQ_INT", &FrameState::m_nCqInterval, 4321},
+        {"Keyer", "PTT", &FrameState::m_bPtt, 0},
+        {"Keyer", "PTT_CQ_machine", &FrameState::m_bPttCqMachine, 1},
+        {"Keyer", "PTTDelayP", &FrameState::m_nPttDelayP, 31},
+        {"Keyer", "PTTDelayA", &FrameState::m_nPttDelayA, 255},
+        {"Keyer", "PaddleRvs", &FrameState::m_bPaddleRvs, 0},
+        {"Keyer", "PaddleKbd", &FrameState::m_bPaddleKbd, 1},
+        {"Keyer", "SideTone", &FrameState::m_bSideTone, 0},
+        {"Keyer", "ToneLevel", &FrameState::m_nToneLevel, 12},
+        {"Keyer", "CwAlways", &FrameState::m_bCwAlways, 1},
+        {"Keyer", "SpyHlKey", &FrameState::m_bSpyHlKey, 0},
+        {"Keyer", "end_GM", &FrameState::m_nEndGM, 9},
+        {"Keyer", "end_GA", &FrameState::m_nEndGA, 21},
+        {"Keyer", "end_GE", &FrameState::m_nEndGE, 4},
+        {"window", "HookAnyway", &FrameState::m_bHookAnyway, 1},
+        {"Window", "ViewTop", &FrameState::m_bViewTop, 1},
+        {"Window", "zLogKey", &FrameState::m_bZLogKey, 1},
+        {"Window", "LogTime", &FrameState::m_bLogTime, 1},
     };
     IniDocument doc;
-    for (std::size_t i = 0; i < sizeof keys / sizeof keys[0]; ++i)
-        ASSERT_TRUE(doc.WriteInt(keys[i].section, keys[i].key, 100 + static_cast<int>(i)));
+    for (const Key& k : keys)
+        ASSERT_TRUE(doc.WriteInt(k.section, k.key, k.nValue));
     ASSERT_TRUE(doc.WriteText("Keyer", "0", "T"));
     ASSERT_TRUE(doc.WriteText("Keyer", "1", "A"));
     ASSERT_TRUE(doc.WriteText("Keyer", "9", "N"));
@@ -114,8 +118,11 @@ TEST_F(SettingsFile, EveryIntegerKeyLoadsIntoItsMember)
     WriteBytesTo(m_strPath, doc.Bytes());
 
     const FrameState state = Loaded();
-    for (std::size_t i = 0; i < sizeof keys / sizeof keys[0]; ++i)
-        EXPECT_EQ(100 + static_cast<int>(i), state.*keys[i].member) << keys[i].key;
+    for (const Key& k : keys)
+    {
+        EXPECT_NE(k.nValue, FrameState{}.*k.member) << k.key; // the case tells the value from a default
+        EXPECT_EQ(k.nValue, state.*k.member) << k.key;
+    }
     EXPECT_EQ("T", state.m_strSubst0);
     EXPECT_EQ("A", state.m_strSubst1);
     EXPECT_EQ("N", state.m_strSubst9);
@@ -231,13 +238,103 @@ TEST_F(SettingsFile, MemoryBlanksAreLostAndEmptyTextsStayEmpty)
     EXPECT_EQ("", back.m_strMemB[11]); // an empty stored value is not the default
 }
 
-TEST_F(SettingsFile, ValuesOutOfRangeStayAsRead)
+// Every integer key with its range and default: the limits load as they are, one beyond them (and the
+// extremes of int) as the default, which SaveSettings then writes back.
+struct RangedKey
 {
-    WriteBytesTo(m_strPath, "[Keyer]\r\nWPM=99\r\nToneLevel=-3\r\nCQ_INT=12abc\r\n");
+    const char* section;
+    const char* key;
+    int FrameState::*member;
+    int nDefault, nMin, nMax;
+};
+const RangedKey kRangedKeys[] = {
+    {"Keyer", "WPM", &FrameState::m_nWpm, 20, 5, 50},
+    {"Keyer", "CQ_INT", &FrameState::m_nCqInterval, 2500, 1000, 10000},
+    {"Keyer", "PTT", &FrameState::m_bPtt, 1, 0, 1},
+    {"Keyer", "PTT_CQ_machine", &FrameState::m_bPttCqMachine, 0, 0, 1},
+    {"Keyer", "PTTDelayP", &FrameState::m_nPttDelayP, 25, 0, 255},
+    {"Keyer", "PTTDelayA", &FrameState::m_nPttDelayA, 200, 0, 255},
+    {"Keyer", "PaddleRvs", &FrameState::m_bPaddleRvs, 1, 0, 1},
+    {"Keyer", "PaddleKbd", &FrameState::m_bPaddleKbd, 0, 0, 1},
+    {"Keyer", "SideTone", &FrameState::m_bSideTone, 1, 0, 1},
+    {"Keyer", "ToneLevel", &FrameState::m_nToneLevel, 7, 0, 12},
+    {"Keyer", "CwAlways", &FrameState::m_bCwAlways, 0, 0, 1},
+    {"Keyer", "SpyHlKey", &FrameState::m_bSpyHlKey, 1, 0, 1},
+    {"Keyer", "end_GM", &FrameState::m_nEndGM, 12, 9, 15},
+    {"Keyer", "end_GA", &FrameState::m_nEndGA, 18, 15, 21},
+    {"Keyer", "end_GE", &FrameState::m_nEndGE, 0, 0, 9},
+    {"Window", "HookAnyway", &FrameState::m_bHookAnyway, 0, 0, 1},
+    {"Window", "ViewTop", &FrameState::m_bViewTop, 0, 0, 1},
+    {"Window", "Fn12", &FrameState::m_bFn12, 0, 0, 1},
+    {"Window", "zLogKey", &FrameState::m_bZLogKey, 0, 0, 1},
+    {"Window", "LogTime", &FrameState::m_bLogTime, 0, 0, 1},
+};
+
+TEST_F(SettingsFile, EveryIntegerOutsideItsRangeLoadsAsTheDefault)
+{
+    for (const RangedKey& k : kRangedKeys)
+    {
+        const std::pair<long long, bool> values[] = {
+            {k.nMin, true},      {k.nMax, true},         {k.nMin - 1LL, false},   {k.nMax + 1LL, false},
+            {2147483647, false}, {-2147483648LL, false}, {k.nMax + 100LL, false},
+        };
+        for (const auto& v : values)
+        {
+            SCOPED_TRACE(std::string(k.key) + "=" + std::to_string(v.first));
+            WriteBytesTo(m_strPath, std::string("[") + k.section + "]\r\n" + k.key + "=" +
+                                        std::to_string(v.first) + "\r\n");
+            FrameState state = Loaded();
+            const int want = v.second ? static_cast<int>(v.first) : k.nDefault;
+            EXPECT_EQ(want, state.*k.member);
+            ASSERT_TRUE(SaveSettings(m_file, state));
+            FrameState back = Loaded();
+            EXPECT_EQ(want, back.*k.member); // written back in range (or left alone by SaveSettings)
+        }
+    }
+}
+
+TEST_F(SettingsFile, AFlagOfTwoIsNeitherOnNorOffButTheDefault)
+{
+    // A flag the options page would show ticked while the code that tests it for 1 acts as if it were
+    // off: read as the default, one meaning everywhere.
+    WriteBytesTo(m_strPath, "[Keyer]\r\nPaddleKbd=2\r\nPTT=2\r\nSideTone=-1\r\nCwAlways=0x2\r\n"
+                            "[Window]\r\nViewTop=3\r\nCloseAnyway=2\r\nLogTime=7\r\n");
+    const FrameState state = Loaded();
+    EXPECT_EQ(0, state.m_bPaddleKbd);
+    EXPECT_EQ(1, state.m_bPtt);
+    EXPECT_EQ(1, state.m_bSideTone);
+    EXPECT_EQ(0, state.m_bCwAlways);
+    EXPECT_EQ(0, state.m_bViewTop);
+    EXPECT_EQ(0, state.m_bLogTime);
+    EXPECT_EQ(0, ReadCloseAnyway(m_file));
+    const OtherPageSettings page = ReadOtherPageSettings(m_file);
+    EXPECT_EQ(0, page.nCloseAnyway);
+    EXPECT_EQ(0, page.nCwAlways);
+    EXPECT_EQ(0, page.nLogTime);
+}
+
+TEST_F(SettingsFile, TheOtherPageReadsItsKeysWithTheirRanges)
+{
+    WriteBytesTo(m_strPath, "[Keyer]\r\nSpyHlKey=5\r\nend_GM=8\r\nend_GA=22\r\nend_GE=10\r\n");
+    OtherPageSettings page = ReadOtherPageSettings(m_file);
+    EXPECT_EQ(1, page.nSpyHlKey);
+    EXPECT_EQ(12, page.nEndGM);
+    EXPECT_EQ(18, page.nEndGA);
+    EXPECT_EQ(0, page.nEndGE);
+    WriteBytesTo(m_strPath, "[Keyer]\r\nSpyHlKey=0\r\nend_GM=15\r\nend_GA=15\r\nend_GE=9\r\n");
+    page = ReadOtherPageSettings(m_file);
+    EXPECT_EQ(0, page.nSpyHlKey);
+    EXPECT_EQ(15, page.nEndGM);
+    EXPECT_EQ(15, page.nEndGA);
+    EXPECT_EQ(9, page.nEndGE);
+}
+
+TEST_F(SettingsFile, ANumberWithTextAfterItIsReadUpToTheText)
+{
+    WriteBytesTo(m_strPath, "[Keyer]\r\nCQ_INT=1200abc\r\nWPM=12abc\r\n");
     FrameState state = Loaded();
-    EXPECT_EQ(99, state.m_nWpm);
-    EXPECT_EQ(-3, state.m_nToneLevel);
-    EXPECT_EQ(12, state.m_nCqInterval);
+    EXPECT_EQ(1200, state.m_nCqInterval);
+    EXPECT_EQ(12, state.m_nWpm);
 }
 
 TEST_F(SettingsFile, NumbersThatDoNotFitAnIntLoadAsTheDefaultAndAreWrittenBackSo)
@@ -267,11 +364,6 @@ TEST_F(SettingsFile, NumbersThatDoNotFitAnIntLoadAsTheDefaultAndAreWrittenBackSo
         ASSERT_TRUE(SaveSettings(m_file, state));
         EXPECT_EQ(c.nDefault, m_file.ReadInt("Keyer", c.key, -12345));
     }
-    // The largest numbers that fit still load as they stand.
-    WriteBytesTo(m_strPath, "[Keyer]\r\nWPM=2147483647\r\nPTTDelayP=-2147483648\r\n");
-    const FrameState state = Loaded();
-    EXPECT_EQ(2147483647, state.m_nWpm);
-    EXPECT_EQ(-2147483647 - 1, state.m_nPttDelayP);
 }
 
 TEST_F(SettingsFile, UnknownSectionsAndLinesAreKeptAsTheyWere)
@@ -523,31 +615,150 @@ TEST_F(SettingsFile, AnOversizedFileIsNeitherReadNorReplaced)
     EXPECT_EQ(huge.size(), std::filesystem::file_size(m_strPath));
 }
 
-TEST_F(SettingsFile, FilesNamedLikeTemporaryFilesAreKept)
+// The names in the folder that are temporary names of the replace.
+std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& dir)
 {
-    // The name an earlier version used for its temporary file, and the first names tried now: files of
-    // the operator's (or a crash's leftovers) that a write must neither delete nor overwrite.
-    const std::string others[] = {m_dir.File("ZelkL32.in~"), TemporaryPathFor(m_strPath, 0),
-                                  TemporaryPathFor(m_strPath, 1), TemporaryPathFor(m_strPath, 2)};
-    for (const std::string& other : others)
-        WriteBytesTo(other, "[Keyer]\r\nWPM=5\r\n" + other);
-    ASSERT_TRUE(m_file.WriteInt("Keyer", "WPM", 40));
-    ASSERT_TRUE(SaveSettings(m_file, Loaded()));
-    EXPECT_EQ(40, m_file.ReadInt("Keyer", "WPM", 0));
-    for (const std::string& other : others)
-        EXPECT_EQ("[Keyer]\r\nWPM=5\r\n" + other, ReadBytesOf(other));
-    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(m_strPath, 3)));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+    {
+        if (IsTemporaryFileName(entry.path().filename().string()))
+            names.push_back(entry.path().filename().string());
+    }
+    return names;
 }
 
-TEST_F(SettingsFile, WhenEveryTemporaryNameIsTakenTheWriteFailsAndKeepsTheFile)
+TEST_F(SettingsFile, FilesNamedLikeTemporaryFilesAreKept)
+{
+    // The names earlier versions used for their temporary files, names of the present form whose bytes
+    // do not give them, and the first names the next write would try: files of the operator's (or an
+    // earlier version's leftovers) that a write must neither delete nor overwrite.
+    ASSERT_TRUE(m_file.WriteInt("Keyer", "WPM", 40));
+    IniDocument next = m_file.Load();
+    ASSERT_TRUE(next.WriteInt("Keyer", "WPM", 41));
+    std::vector<std::string> others = {m_dir.File("ZelkL32.in~"),
+                                       m_dir.File("~ZL0000.tmp"),
+                                       m_dir.File("~ZL0063.tmp"),
+                                       m_dir.File("~ZL0123ABCD"),
+                                       TemporaryPathFor(m_strPath, next.Bytes(), 0),
+                                       TemporaryPathFor(m_strPath, next.Bytes(), 1)};
+    for (const std::string& other : others)
+        WriteBytesTo(other, "[Keyer]\r\nWPM=5\r\n" + other);
+    ASSERT_TRUE(m_file.WriteInt("Keyer", "WPM", 41));
+    EXPECT_EQ(next.Bytes(), ReadBytesOf(m_strPath));
+    for (const std::string& other : others)
+        EXPECT_EQ("[Keyer]\r\nWPM=5\r\n" + other, ReadBytesOf(other));
+    EXPECT_EQ(3u, TemporaryFilesIn(m_dir.Path()).size()); // the three of the present form, no more
+}
+
+TEST_F(SettingsFile, TakenNamesOfEarlierVersionsAndOthersNeverBlockAWrite)
+{
+    // Every name an earlier version could use, and many of the present form: the name comes from what
+    // is written, so none of them is in the way.
+    for (unsigned n = 0; n < 0x100; ++n)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "~ZL%04X.tmp", n);
+        WriteBytesTo(m_dir.File(name), "x");
+        std::snprintf(name, sizeof name, "~ZL%08X", n * 0x01010101u);
+        WriteBytesTo(m_dir.File(name), "y");
+    }
+    FrameState state = Loaded();
+    state.m_nWpm = 44;
+    ASSERT_TRUE(SaveSettings(m_file, state));
+    EXPECT_EQ(44, Loaded().m_nWpm);
+    EXPECT_EQ(0x100u, TemporaryFilesIn(m_dir.Path()).size());
+}
+
+TEST_F(SettingsFile, WhenEveryNameForTheBytesIsTakenTheWriteFailsAndKeepsTheFile)
 {
     WriteBytesTo(m_strPath, "[Keyer]\r\nWPM=25\r\n");
+    const std::string next = "[Keyer]\r\nWPM=40\r\n";
     for (unsigned n = 0; n < kTemporaryNameTries; ++n)
-        WriteBytesTo(TemporaryPathFor(m_strPath, n), "x");
+        WriteBytesTo(TemporaryPathFor(m_strPath, next, n), "x");
     EXPECT_FALSE(m_file.WriteInt("Keyer", "WPM", 40));
     EXPECT_EQ("[Keyer]\r\nWPM=25\r\n", ReadBytesOf(m_strPath));
     for (unsigned n = 0; n < kTemporaryNameTries; ++n)
-        EXPECT_EQ("x", ReadBytesOf(TemporaryPathFor(m_strPath, n)));
+        EXPECT_EQ("x", ReadBytesOf(TemporaryPathFor(m_strPath, next, n)));
+    EXPECT_TRUE(m_file.WriteInt("Keyer", "WPM", 39)); // other bytes, other names
+}
+
+// What a save killed at some point leaves: the temporary file at its full size, with the first n bytes
+// written and zeros after them.
+std::string CutShort(const std::string& bytes, std::size_t n)
+{
+    return bytes.substr(0, n) + std::string(bytes.size() - std::min(n, bytes.size()), '\0');
+}
+
+TEST_F(SettingsFile, LeftoversOfKilledSavesAreRemovedByTheNextWrite)
+{
+    // A big log's save killed after the head, another killed at the very end (before its rename), a
+    // small file's in its second try: each provably the replace's own.
+    std::string big(3 * kTemporaryNameHead, 'L');
+    for (std::size_t i = 0; i < big.size(); i += 97)
+        big[i] = static_cast<char>('A' + i % 23);
+    const std::string small = "[Keyer]\r\nWPM=33\r\n";
+    const std::pair<std::string, std::string> leftovers[] = {
+        {TemporaryPathFor(m_strPath, big, 0), CutShort(big, kTemporaryNameHead)},
+        {TemporaryPathFor(m_strPath, big + "Z", 0), big + "Z"},
+        {TemporaryPathFor(m_strPath, small, 1), small},
+    };
+    for (const auto& l : leftovers)
+        WriteBytesTo(l.first, l.second);
+    // A save killed before its head was written cannot be proved the program's own, nor can a file whose
+    // bytes give another name: both stay.
+    const std::string unprovable[] = {TemporaryPathFor(m_strPath, big + "QQ", 0),
+                                      TemporaryPathFor(m_strPath, small, 2)};
+    WriteBytesTo(unprovable[0], CutShort(big + "QQ", 0));
+    WriteBytesTo(unprovable[1], small + ";");
+    ASSERT_TRUE(m_file.WriteInt("Keyer", "WPM", 22));
+    for (const auto& l : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(l.first)) << l.first;
+    for (const std::string& u : unprovable)
+        EXPECT_TRUE(std::filesystem::exists(u)) << u;
+    EXPECT_EQ(22, Loaded().m_nWpm);
+}
+
+TEST_F(SettingsFile, ALeftoverAmongManyOtherFilesOfTemporaryNamesIsStillFound)
+{
+    for (unsigned n = 0; n < 300; ++n)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "~ZL%08X", n * 0x01020304u);
+        WriteBytesTo(m_dir.File(name), "mine");
+    }
+    const std::string small = "[Keyer]\r\nWPM=33\r\n";
+    const std::string leftover = TemporaryPathFor(m_strPath, small, 0);
+    WriteBytesTo(leftover, small);
+    ASSERT_TRUE(m_file.WriteInt("Keyer", "WPM", 22));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(300u, TemporaryFilesIn(m_dir.Path()).size());
+}
+
+TEST(TemporaryNames, ProveTheirFilesOnlyBySizeAndHead)
+{
+    const std::string bytes(kTemporaryNameHead + 10, 'q');
+    const std::string name = TemporaryNameFor(bytes.size(), bytes, 3);
+    EXPECT_EQ(kTemporaryNameLength, name.size());
+    EXPECT_TRUE(IsTemporaryFileName(name));
+    EXPECT_TRUE(IsOwnTemporaryFile(name, bytes.size(), bytes.substr(0, kTemporaryNameHead)));
+    EXPECT_TRUE(IsOwnTemporaryFile(name, bytes.size(), bytes)); // only the head counts
+    EXPECT_FALSE(IsOwnTemporaryFile(name, bytes.size() - 1, bytes));
+    EXPECT_FALSE(IsOwnTemporaryFile(name, bytes.size(), "r" + bytes.substr(1)));
+    EXPECT_FALSE(IsOwnTemporaryFile(name, bytes.size(), std::string(kTemporaryNameHead, '\0')));
+    const std::string lower = "~zl" + name.substr(3);
+    EXPECT_FALSE(IsOwnTemporaryFile(lower, bytes.size(), bytes));
+    // Every try a name of its own, none of them another's.
+    std::vector<std::string> names;
+    for (unsigned n = 0; n < kTemporaryNameTries; ++n)
+        names.push_back(TemporaryNameFor(bytes.size(), bytes, n));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names.end(), std::adjacent_find(names.begin(), names.end()));
+    const std::pair<const char*, bool> shapes[] = {
+        {"~ZL0123ABCD", true},  {"~ZL0123abcd", false}, {"~ZL0123ABC", false},  {"~ZL0123ABCDE", false},
+        {"~ZL0000.tmp", false}, {"~ZK0123ABCD", false}, {"ZelkL32.ini", false}, {"~ZL0123ABCG", false},
+    };
+    for (const auto& s : shapes)
+        EXPECT_EQ(s.second, IsTemporaryFileName(s.first)) << s.first;
 }
 
 TEST_F(SettingsFile, NoTemporaryFileIsLeftBehind)
@@ -562,7 +773,44 @@ TEST_F(SettingsFile, NoTemporaryFileIsLeftBehind)
     }
     EXPECT_EQ(1, files);
     // No longer than the path already checked.
-    EXPECT_LE(TemporaryPathFor(m_strPath, kTemporaryNameTries - 1).size(), m_strPath.size());
+    EXPECT_EQ(kTemporaryNameLength, std::string(kSettingsFileName).size());
+}
+
+TEST_F(SettingsFile, AUtf16FileIsNeitherReadNorWritten)
+{
+    // Notepad's "Unicode" (little endian) and "Unicode big endian" of "[Keyer]\r\nWPM=33\r\n".
+    const std::string text = "[Keyer]\r\nWPM=33\r\n";
+    std::string le = "\xFF\xFE", be = "\xFE\xFF";
+    for (char c : text)
+    {
+        le += std::string{c, '\0'};
+        be += std::string{'\0', c};
+    }
+    for (const std::string& file : {le, be})
+    {
+        WriteBytesTo(m_strPath, file);
+        EXPECT_EQ(ProfileFile::State::Unicode, m_file.Check());
+        FrameState state;
+        EXPECT_FALSE(LoadSettings(m_file, state)); // told at close, never saved over
+        EXPECT_EQ(20, state.m_nWpm);
+        EXPECT_FALSE(SaveSettings(m_file, state));
+        EXPECT_FALSE(m_file.WriteInt("Window", "CloseAnyway", 1));
+        EXPECT_FALSE(WriteWindowPos(m_file, WindowPlacementRecord{}));
+        EXPECT_EQ(file, ReadBytesOf(m_strPath));
+    }
+    // A UTF-8 mark is code page 932 text to this store as to the platform's: read, and kept.
+    WriteBytesTo(m_strPath, "\xEF\xBB\xBF" + text);
+    EXPECT_EQ(ProfileFile::State::Ok, m_file.Check());
+    // Neither mark alone, nor one byte of it, is taken for UTF-16.
+    WriteBytesTo(m_strPath, "\xFF");
+    EXPECT_EQ(ProfileFile::State::Ok, m_file.Check());
+}
+
+TEST_F(SettingsFile, CheckTellsAFileThatCannotBeReadFromAFirstStart)
+{
+    EXPECT_EQ(ProfileFile::State::Ok, m_file.Check()); // missing
+    std::filesystem::create_directory(m_strPath);
+    EXPECT_EQ(ProfileFile::State::Failed, m_file.Check());
 }
 
 } // namespace

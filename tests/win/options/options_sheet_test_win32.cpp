@@ -1017,25 +1017,31 @@ TEST_F(OptionsSheet, KeyFollowingOffGreysItsOptionsAndTheHookActionBecomesTwo)
     EXPECT_EQ(0, File().ReadInt("Keyer", "SpyHlKey", -1));
 }
 
-TEST_F(OptionsSheet, HourOutOfRangeInTheFileIsReportedAsThePageOpens)
+TEST_F(OptionsSheet, HoursOutOfRangeInTheFileOpenAsTheirDefaults)
 {
-    WriteIni("[Keyer]\r\nend_GM=20\r\n");
+    // An hour no page could have written reads as its default, as it does for the frame: the page shows
+    // what is in force and opens without a complaint.
+    WriteIni("[Keyer]\r\nend_GM=20\r\nend_GA=14\r\nend_GE=-1\r\n");
     RunSheet(
         [&](SheetDriver& d)
         {
-            PostMessageW(d.Sheet(), PSM_SETCURSEL, kPageOther, 0);
+            ASSERT_TRUE(d.SelectPage(kPageOther));
+            EXPECT_FALSE(d.MessageBoxShown());
+            EXPECT_EQ(L"12", d.Text(kPageOther, IDC_OPT3_END_GM));
+            EXPECT_EQ(L"18", d.Text(kPageOther, IDC_OPT3_END_GA));
+            EXPECT_EQ(L"0", d.Text(kPageOther, IDC_OPT3_END_GE));
+            // Typed, the same hour is refused until corrected.
+            d.SetText(kPageOther, IDC_OPT3_END_GM, L"20");
+            d.Press(PSBTN_OK);
             EXPECT_EQ(std::optional<std::wstring>(kGmRange), d.AnswerMessageBox());
             EXPECT_TRUE(d.WaitFocus(kPageOther, IDC_OPT3_END_GM));
-            EXPECT_EQ(d.Page(kPageOther), d.CurrentPage());
-            // The page cannot be left until the hour is corrected.
-            d.ClickTab(kPageMemory);
-            EXPECT_EQ(std::optional<std::wstring>(kGmRange), d.AnswerMessageBox());
             d.SetText(kPageOther, IDC_OPT3_END_GM, L"11");
             d.Press(PSBTN_OK);
             EXPECT_TRUE(d.WaitClosed());
         });
     EXPECT_EQ(11, State().m_nEndGM);
     EXPECT_EQ(11, File().ReadInt("Keyer", "end_GM", -1));
+    EXPECT_EQ(18, File().ReadInt("Keyer", "end_GA", -1));
 }
 
 TEST_F(OptionsSheet, EveryShownPageAppliesInPageOrderWhateverTheOrderOfVisits)

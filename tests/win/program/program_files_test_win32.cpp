@@ -251,7 +251,7 @@ const CloseCase kCloseCases[] = {
     {"ChangedLog", "", true, true},
     {"ChangedLogCloseAnywayZero", "[Window]\r\nCloseAnyway=0\r\n", true, true},
     {"ChangedLogCloseAnyway", "[Window]\r\nCloseAnyway=1\r\n", true, false},
-    {"ChangedLogCloseAnywayTwo", "[Window]\r\nCloseAnyway=2\r\n", true, false},
+    {"ChangedLogCloseAnywayTwo", "[Window]\r\nCloseAnyway=2\r\n", true, true}, // not a flag: its default
 };
 
 class Closing : public Files, public testing::WithParamInterface<CloseCase>

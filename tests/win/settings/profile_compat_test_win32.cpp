@@ -129,6 +129,23 @@ std::string Get(const std::string& path)
     return bytes;
 }
 
+// The temporary names of the replace in the folder.
+std::vector<std::string> TemporaryFilesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((dir + "\\~ZL*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do
+    {
+        if (IsTemporaryFileName(found.cFileName))
+            names.push_back(found.cFileName);
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+    return names;
+}
+
 std::string PlatformText(const std::string& path, const std::string& section, const std::string& key,
                          const std::string& def)
 {
@@ -399,7 +416,7 @@ protected:
     void ExpectOldFileWhole()
     {
         EXPECT_EQ(m_strBefore, Get(m_strPath));
-        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(TemporaryPathFor(m_strPath, 0).c_str()));
+        EXPECT_EQ(std::vector<std::string>(), TemporaryFilesIn(Files().Dir()));
     }
 };
 
@@ -440,23 +457,101 @@ TEST_F(HeldFile, AHiddenFileStaysHidden)
     SetFileAttributesA(m_strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(HeldFile, AReadOnlyFileWithATemporaryNameIsKept)
+TEST_F(HeldFile, FilesWithTemporaryNamesThatAreNotOursAreKept)
 {
-    // A leftover of a crash, or an operator's file of the same name: passed over, never removed.
-    const std::string temp = TemporaryPathFor(m_strPath, 0);
-    const std::string older = m_strPath.substr(0, m_strPath.size() - 1) + "~";
-    Put(temp, "stale");
-    Put(older, "mine");
-    ASSERT_TRUE(SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    // A read-only file with the first name the write would try, a file of the present form whose bytes
+    // do not give its name, and the names of an earlier version: passed over, never removed.
     ProfileFile file(m_strPath);
+    IniDocument next = file.Load();
+    ASSERT_TRUE(next.WriteInt("Keyer", "WPM", 30));
+    const std::string temp = TemporaryPathFor(m_strPath, next.Bytes(), 0);
+    const std::string others[] = {Files().Dir() + "\\~ZL00000000", Files().Dir() + "\\~ZL0000.tmp",
+                                  m_strPath.substr(0, m_strPath.size() - 1) + "~"};
+    Put(temp, "stale");
+    ASSERT_TRUE(SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    for (const std::string& other : others)
+        Put(other, "mine");
     EXPECT_TRUE(file.WriteInt("Keyer", "WPM", 30));
     EXPECT_EQ(30, PlatformInt(m_strPath, "Keyer", "WPM", 0));
     SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ("stale", Get(temp));
-    EXPECT_EQ("mine", Get(older));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(TemporaryPathFor(m_strPath, 1).c_str()));
     DeleteFileA(temp.c_str());
-    DeleteFileA(older.c_str());
+    for (const std::string& other : others)
+    {
+        EXPECT_EQ("mine", Get(other)) << other;
+        DeleteFileA(other.c_str());
+    }
+    EXPECT_EQ(std::vector<std::string>(), TemporaryFilesIn(Files().Dir()));
+}
+
+TEST_F(HeldFile, LeftoversOfKilledSavesAreRemovedUnlessHeldOpen)
+{
+    // Two saves killed half-way (one after its head, one before its rename) and a third still being
+    // written by someone (held open): the first two go with the next write, the third stays.
+    std::string log(3 * kTemporaryNameHead, 'E');
+    for (std::size_t i = 0; i < log.size(); i += 101)
+        log[i] = static_cast<char>('A' + i % 19);
+    const std::string dir = Files().Dir() + "\\";
+    const std::string cut = log.substr(0, kTemporaryNameHead) + std::string(2 * kTemporaryNameHead, '\0');
+    const std::string gone[] = {dir + TemporaryNameFor(log.size(), log, 0),
+                                dir + TemporaryNameFor(log.size() + 1, log + "K", 2)};
+    Put(gone[0], cut);
+    Put(gone[1], log + "K");
+    const std::string held = dir + TemporaryNameFor(log.size() + 2, log + "KN", 0);
+    Put(held, log + "KN");
+    HANDLE h = CreateFileA(held.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    ProfileFile file(m_strPath);
+    EXPECT_TRUE(file.WriteInt("Keyer", "WPM", 30));
+    for (const std::string& g : gone)
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(g.c_str())) << g;
+    CloseHandle(h);
+    EXPECT_EQ(log + "KN", Get(held));
+    EXPECT_TRUE(file.WriteInt("Keyer", "WPM", 31)); // no longer held: provably ours, removed
+    EXPECT_EQ(std::vector<std::string>(), TemporaryFilesIn(Files().Dir()));
+}
+
+// Notepad's "Unicode": the platform's reader takes it as UTF-16; this store neither reads nor writes it,
+// and the program says so at close.
+TEST(ProfileCompat, AUtf16FileIsReadByThePlatformAndRefusedByTheStore)
+{
+    const std::string text = "[Keyer]\r\nWPM=33\r\n[Profile]\r\nMyCallSign=JA1ZZZ\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : text)
+        utf16 += std::string{c, '\0'};
+    const std::string path = Files().NewFile();
+    Put(path, utf16);
+    EXPECT_EQ(33, PlatformInt(path, "Keyer", "WPM", 20));
+    EXPECT_EQ("JA1ZZZ", PlatformText(path, "Profile", "MyCallSign", ""));
+    ProfileFile ours(path);
+    EXPECT_EQ(ProfileFile::State::Unicode, ours.Check());
+    FrameState state;
+    EXPECT_FALSE(LoadSettings(ours, state));
+    EXPECT_EQ(20, state.m_nWpm);
+    EXPECT_FALSE(SaveSettings(ours, state));
+    EXPECT_FALSE(ours.WriteInt("Window", "CloseAnyway", 1));
+    EXPECT_EQ(utf16, Get(path));
+}
+
+// A settings file or log that is a symbolic link (made by the test's set-up step, as Wine cannot make
+// one itself; ZELK_LINK_DIR names its folder): the file it points to gets the new bytes and the link
+// stays a link (the step after the test checks that on the host).
+TEST(LinkedFile, TheFileALinkPointsToIsReplaced)
+{
+    char dir[MAX_PATH] = {};
+    const DWORD n = GetEnvironmentVariableA("ZELK_LINK_DIR", dir, MAX_PATH);
+    ASSERT_TRUE(n > 0 && n < MAX_PATH) << "ZELK_LINK_DIR is not set";
+    const std::string link = std::string(dir) + "\\ZelkL32.ini";
+    const std::string target = std::string(dir) + "\\real\\ZelkL32.ini";
+    ASSERT_EQ("[Keyer]\r\nWPM=25\r\n", Get(target));
+    ProfileFile file(link);
+    ASSERT_TRUE(file.WriteInt("Keyer", "WPM", 30));
+    EXPECT_EQ("[Keyer]\r\nWPM=30\r\n", Get(target));
+    const std::wstring log = std::wstring(dir, dir + n) + L"\\qso.txt";
+    ASSERT_TRUE(ReplaceFileContents(log, "CQ CQ"));
+    EXPECT_EQ("CQ CQ", Get(std::string(dir) + "\\real\\qso.txt"));
+    EXPECT_EQ(std::vector<std::string>(), TemporaryFilesIn(dir));
+    EXPECT_EQ(std::vector<std::string>(), TemporaryFilesIn(std::string(dir) + "\\real"));
 }
 
 TEST(SettingsPathWin, IsBuiltFromTheCurrentDirectory)
