@@ -82,8 +82,9 @@ HWND BuildHamlog()
     int id = 1000;
     auto child = [&](const char* cls, const char* title, DWORD style)
     {
-        return CreateWindowExA(0, cls, title, WS_CHILD | WS_VISIBLE | style, 4, 4 + 20 * (id - 1000), 200, 18,
-                               form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), hInstance, nullptr);
+        const int n = id++;
+        return CreateWindowExA(0, cls, title, WS_CHILD | WS_VISIBLE | style, 4, 4 + 20 * (n - 1000), 200, 18,
+                               form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(n)), hInstance, nullptr);
     };
     child("BUTTON", "QSL", BS_AUTOCHECKBOX);
     child("TButton", "&Save", 0);

@@ -89,7 +89,9 @@ protected:
     void TearDown() override
     {
         if (m_bProgram)
+        {
             EXPECT_TRUE(m_program.Close()) << "the program did not end on WM_CLOSE";
+        }
     }
 
     // Starts the program in a working folder of this case's name (and suffix), then puts HAMLOG in
@@ -98,7 +100,9 @@ protected:
     {
         ASSERT_TRUE(s_bHamlog) << s_hamlog->Error();
         if (m_bProgram)
+        {
             ASSERT_TRUE(m_program.Close());
+        }
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         m_bProgram = m_program.Start(FreshWorkDir(Wide(name + suffix)), ini);
         ASSERT_TRUE(m_bProgram) << m_program.Error();
