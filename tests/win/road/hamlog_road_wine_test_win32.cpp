@@ -215,7 +215,10 @@ TEST_F(HamlogRoad, WithAnotherProgramInFrontHamlogBehindTakesNothing)
         10000));
     // The other program's window is HAMLOG's neighbour in its process: F2 and TAB reach it whole.
     EXPECT_EQ(Seen(WM_KEYDOWN, VK_F2) + Seen(WM_KEYUP, VK_F2), s_hamlog->Press(VK_F2));
-    EXPECT_EQ(Seen(WM_KEYDOWN, 'F') + Seen(WM_KEYUP, 'F'), s_hamlog->Press('F', kShift | kCtrl));
+    const std::string bank = s_hamlog->Press('F', kShift | kCtrl);
+    EXPECT_EQ(1, Count(bank, WM_KEYDOWN, 'F')) << bank;
+    EXPECT_EQ(1, Count(bank, WM_KEYUP, 'F')) << bank;
+    EXPECT_EQ(0, Count(bank, WM_NULL, 'F')) << bank;
     PumpFor(1000);
     EXPECT_TRUE(m_program.Keyed().empty()) << Describe(m_program.Keyed());
     EXPECT_EQ(L"", m_program.LogText());
