@@ -69,6 +69,12 @@ bool WatchLogger32Message(LPARAM lpMsg)
                       { return WatchLogger32(ws, s, g_logger32Memory, m); });
 }
 
+bool WatchHamlogMessage(LPARAM lpMsg)
+{
+    return RunWatcher(lpMsg, [](WindowSystem& ws, const WatcherSettings& s, WatchedMessage* m)
+                      { return WatchHamlog(ws, s, g_hamlogMemory, m); });
+}
+
 LRESULT PassOn(int nCode, WPARAM wParam, LPARAM lParam)
 {
     return CallNextHookEx(g_shared.hHook, nCode, wParam, lParam);
@@ -149,8 +155,7 @@ bool CHlHook::DispatchL32(UINT, LPARAM lpMsg)
 
 bool CHlHook::DispatchHL(UINT, LPARAM lpMsg)
 {
-    return RunWatcher(lpMsg, [](WindowSystem& ws, const WatcherSettings& s, WatchedMessage* m)
-                      { return WatchHamlog(ws, s, g_hamlogMemory, m); });
+    return WatchHamlogMessage(lpMsg);
 }
 
 bool CHlHook::DispatchN1MM(UINT, LPARAM lpMsg)
@@ -170,14 +175,16 @@ extern "C" LRESULT CALLBACK HlHookProc(int nCode, WPARAM wParam, LPARAM lParam)
     {
         const MSG* msg = reinterpret_cast<const MSG*>(lParam);
         User32WindowSystem ws;
-        // Nearly every message on the desktop is of a kind the watcher ignores: those are passed on
-        // without a single window call in the process that retrieved them. The watcher keeps no
-        // state in the object, so the object it is called on (the one remembered by Start, or none
-        // in every other process) makes no difference. A hook whose main window is gone acts on
-        // nothing: Wine keeps the hook of a program that ended without removing it, and its keys
+        // Nearly every message on the desktop is of a kind no watcher acts on: those are passed on
+        // without a single window call in the process that retrieved them. The watchers keep no
+        // state in the object, so the object they are called on (the one remembered by Start, or
+        // none in every other process) makes no difference. A hook whose main window is gone acts
+        // on nothing: Wine keeps the hook of a program that ended without removing it, and its keys
         // would be taken from the logger with nobody to act on them.
-        if (msg != nullptr && IsForLogger32Watcher(ws, msg->message) && IsWindow(g_shared.hDisplayWnd))
-            consumed = WatchLogger32Message(lParam);
+        const HookRoute route = msg != nullptr ? RouteMessage(ws, msg->message) : HookRoute::None;
+        if (route != HookRoute::None && IsWindow(g_shared.hDisplayWnd))
+            consumed =
+                route == HookRoute::Logger32 ? WatchLogger32Message(lParam) : WatchHamlogMessage(lParam);
     }
     catch (...)
     {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "hook/logger_field_record.h"
 #include "hook/watchers.h"
@@ -32,6 +33,15 @@ KeyDecision DecideKey(unsigned kind, std::uintptr_t key, int focusCode, Modifier
                       const WatcherSettings& settings);
 
 Modifiers ReadModifiers(WindowSystem& ws);
+
+// Class names compare without regard to case, as the window system does.
+bool SameClassName(const std::string& name, const char* wanted);
+
+// Whether the window in front (of class frontClass, both already asked for) is Logger32's main window
+// with its entry form, in this process; or HAMLOG's entry form with its application window, in this
+// process.
+bool IsLogger32Front(WindowSystem& ws, WindowHandle front, const std::string& frontClass);
+bool IsHamlogFront(WindowSystem& ws, WindowHandle front, const std::string& frontClass);
 
 // The text of a box read into a buffer of bufferSize bytes: at most bufferSize - 1 bytes, never
 // ending in half a double-byte character; empty for no window.

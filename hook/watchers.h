@@ -61,6 +61,26 @@ bool IsWatchedMessageKind(unsigned kind);
 // no window call at all; for the others, as IsLogger32InFront.
 bool IsForLogger32Watcher(WindowSystem& ws, unsigned kind);
 
+// Is Turbo HAMLOG/Win's entry form in front, in this process? The window in front must be of the
+// form's class and HAMLOG's application window ("TApplication" titled "Turbo HAMLOG/Win") must belong
+// to the same process. While no window of the form's class is in front, that costs two window
+// queries; at most six in all.
+bool IsHamlogInFront(WindowSystem& ws);
+
+// Which watcher the hook procedure hands a message to.
+enum class HookRoute
+{
+    None,
+    Logger32,
+    Hamlog,
+};
+
+// What the hook procedure asks for every message of every thread of the desktop. The kind is tested
+// first: the many messages of kinds no watcher acts on cost no window call at all. Logger32 is looked
+// for first; HAMLOG only when Logger32 is not in front. The window in front and its class are asked
+// for once and serve both.
+HookRoute RouteMessage(WindowSystem& ws, unsigned kind);
+
 // A null message (no message handed over) is ignored. All three always return false: a key is
 // taken away by rewriting the message, never by consuming it.
 bool WatchLogger32(WindowSystem& ws, const WatcherSettings& settings, Logger32Memory& memory,

@@ -1,7 +1,7 @@
-// What the hook procedure costs every thread of the desktop for every message: the Logger32 lookup
-// over a desktop of windows, counted in window-system calls per message (each one is a call into
-// the window manager inside a foreign process), with and without Logger32 in front, for the kinds
-// the watcher acts on and for those it ignores (most of what a desktop's threads retrieve).
+// What the hook procedure costs every thread of the desktop for every message: the route to the
+// Logger32 or the HAMLOG watcher over a desktop of windows, counted in window-system calls per message (each
+// one is a call into the window manager inside a foreign process), with and without Logger32 in front, for
+// the kinds the watcher acts on and for those it ignores (most of what a desktop's threads retrieve).
 #include "hook/watchers.h"
 #include "tests/unit/hook/fake_window_system.h"
 
@@ -18,7 +18,8 @@ struct Scene
     const char* name;
     bool logger;
     bool inFront;
-    unsigned kind; // the message retrieved
+    unsigned kind;       // the message retrieved
+    bool hamlog = false; // HAMLOG running, its form in front when Logger32 is not
 };
 
 void Run(const Scene& scene)
@@ -35,16 +36,33 @@ void Run(const Scene& scene)
         if (!scene.inFront)
             ws.foreground = other;
     }
+    if (scene.hamlog)
+    {
+        const WindowHandle front = ws.foreground;
+        FakeHamlog h = BuildHamlog(ws);
+        ws.SetText(h.w[13], "JA1XYZ");
+        ws.focus = h.w[13];
+        if (!scene.inFront || scene.logger)
+            ws.foreground = front;
+    }
     WatcherSettings settings;
     Logger32Memory memory;
+    HamlogMemory hamlogMemory;
     ws.calls = 0;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kMessages; ++i)
     {
-        if (IsForLogger32Watcher(ws, scene.kind))
+        WatchedMessage msg{scene.kind, 'Q'};
+        switch (RouteMessage(ws, scene.kind))
         {
-            WatchedMessage msg{scene.kind, 'Q'};
+        case HookRoute::Logger32:
             WatchLogger32(ws, settings, memory, &msg);
+            break;
+        case HookRoute::Hamlog:
+            WatchHamlog(ws, settings, hamlogMemory, &msg);
+            break;
+        case HookRoute::None:
+            break;
         }
     }
     auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
@@ -63,7 +81,12 @@ int main()
     Run({"Logger32 in front, a key it reports (Q)", true, true, 0x0100});
     Run({"Logger32 not running, an ignored kind (WM_USER)", false, false, 0x0400});
     Run({"Logger32 behind, an ignored kind (WM_USER)", true, false, 0x0400});
-    std::printf("limit while Logger32 is not in front: 5 window calls/message; for a kind the watcher "
-                "ignores: 0\n");
+    Run({"HAMLOG running, another window in front", false, false, 0x0100, true});
+    Run({"HAMLOG in front, a key it reports (Q)", false, true, 0x0100, true});
+    Run({"HAMLOG in front, an ignored kind (WM_USER)", false, true, 0x0400, true});
+    Run({"both running, Logger32 in front, Q", true, true, 0x0100, true});
+    Run({"both running, another window in front", true, false, 0x0100, true});
+    std::printf("limit while neither logger is in front: 5 window calls/message; for a kind no watcher "
+                "handles: 0\n");
     return 0;
 }

@@ -3,7 +3,10 @@
 // on (empty_hook.dll) and with ZelkTap's hook, each installed by this process; for a posted WM_USER
 // (a kind the watcher ignores) and a posted WM_KEYDOWN (a kind it acts on, so the Logger32 lookup
 // runs). One pump process serves the whole run and the three hooks take turns block by block, so a
-// change of load on the machine hits them alike; the figures are medians over the rounds.
+// change of load on the machine hits them alike; the figures are medians over the rounds. Then, with
+// ZelkTap's hook only, the cost of a key message while each logger's entry form is in front in the
+// pump's process: Logger32's and Turbo HAMLOG/Win's watchers read their boxes and send their records
+// to a window of this process, taking turns round by round.
 #include "bench/hook/message_pump_protocol_win32.h"
 #include "hook/hl_hook_win32.h"
 
@@ -103,6 +106,90 @@ void PrintSpread(const char* what, std::vector<double> v)
                 v[v.size() * 3 / 4]);
 }
 
+long g_records = 0;
+
+LRESULT CALLBACK ReceiverProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_COPYDATA)
+    {
+        ++g_records;
+        return TRUE;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+HWND CreateReceiver()
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ReceiverProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ZelkBenchReceiver";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, wc.lpszClassName, "receiver", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                           wc.hInstance, nullptr);
+}
+
+// The key messages of the loggers' forms: ZelkTap's hook with a window to send to, each logger in
+// front in turn. Returns false when something does not work.
+bool MeasureLoggers(CHlHook& zelkTap, PumpProcess& pump)
+{
+    constexpr int kLoggerRounds = 41;
+    const WPARAM loggers[] = {kPumpLogger32, kPumpHamlog};
+    const char* const names[] = {"Logger32 in front", "Turbo HAMLOG/Win in front"};
+    HWND receiver = CreateReceiver();
+    zelkTap.SetDisplayWindow(receiver);
+    zelkTap.SetAction(0);
+    if (receiver == nullptr || zelkTap.Start() == nullptr)
+    {
+        std::printf("ZelkTap's hook cannot be installed with a window to send to\n");
+        return false;
+    }
+    std::vector<double> key[2], user[2], ratio;
+    long records[2] = {};
+    bool ok = true;
+    for (int round = 0; round < kLoggerRounds && ok; ++round)
+    {
+        double cost[2] = {};
+        for (int i = 0; i < 2 && ok; ++i)
+        {
+            const int l = (round + i) % 2;
+            DWORD_PTR inFront = 0;
+            SendMessageTimeoutA(pump.window, kShowLogger, loggers[l], 0, SMTO_NORMAL, 10000, &inFront);
+            if (inFront != 1)
+            {
+                std::printf("%s: the form cannot be put in front\n", names[l]);
+                ok = false;
+                break;
+            }
+            const long before = g_records;
+            cost[l] = pump.Measure(WM_KEYDOWN, kMessagesPerBlock);
+            records[l] += g_records - before;
+            const double u = pump.Measure(WM_USER, kMessagesPerBlock);
+            ok = cost[l] > 0 && u > 0;
+            key[l].push_back(cost[l]);
+            user[l].push_back(u);
+        }
+        if (ok)
+            ratio.push_back(cost[1] / cost[0]);
+    }
+    zelkTap.Stop();
+    DWORD_PTR unused = 0;
+    SendMessageTimeoutA(pump.window, kShowLogger, kPumpNoLogger, 0, SMTO_NORMAL, 10000, &unused);
+    DestroyWindow(receiver);
+    if (!ok)
+        return false;
+    std::printf("\nkey message in a logger's form, ZelkTap hook: medians of %d rounds of %ld messages\n",
+                kLoggerRounds, kMessagesPerBlock);
+    std::printf("  %-26s %18s %16s %10s\n", "", "posted WM_KEYDOWN", "posted WM_USER", "records");
+    for (int l = 0; l < 2; ++l)
+        std::printf("  %-26s %11.2f us/msg %9.2f us/msg %10ld\n", names[l], Median(key[l]) / 1000,
+                    Median(user[l]) / 1000, records[l]);
+    std::printf("  %-26s %18.3f\n", "HAMLOG / Logger32", Median(ratio));
+    PrintSpread("HAMLOG / Logger32, WM_KEYDOWN:", ratio);
+    std::printf("  (each key is Q: read, reported and sent to this process with WM_COPYDATA)\n");
+    return true;
+}
+
 using HookSwitch = BOOL (*)();
 
 HookSwitch FindSwitch(HMODULE module, const char* name)
@@ -190,6 +277,6 @@ int main()
     PrintSpread("ZelkTap / empty, WM_USER:", ratio[kUser]);
     PrintSpread("ZelkTap / empty, WM_KEYDOWN:", ratio[kKey]);
     std::printf("  (ratios and differences: medians of the per-round figures)\n");
-    std::printf("target for a kind the watcher ignores: ZelkTap / empty hook <= 1.05\n");
-    return 0;
+    std::printf("target for a kind no watcher handles: ZelkTap / empty hook <= 1.05\n");
+    return MeasureLoggers(zelkTap, pump) ? 0 : 1;
 }
