@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds the native, win64 and win32 trees, runs every
-# test (unit, wine and product; the Windows tests on both the x86_64 build and the shipped i686 build,
-# the latter under the 32-bit Wine: natively where this machine executes 32-bit code, else on an
-# emulated CPU), then prints the benchmarks' figures (native and x86_64, and i686 when it runs
+# test (unit, wine and product, the format check and the sanitizer trees; the Windows tests on both
+# the x86_64 build and the shipped i686 build, the latter under the 32-bit Wine: natively where this
+# machine executes 32-bit code, else on an emulated CPU), then prints the benchmarks' figures (native and x86_64, and i686 when it runs
 # natively) and the time each layer took.
 set -eu
 top=$(dirname "$(readlink -f "$0")")/..
@@ -74,6 +74,16 @@ run_tests() { # tree title
   layer_end "test $1 ($2)"
 }
 run_tests native "natively"
+
+echo "=== format check"
+bash scripts/format-check.sh || status=1
+
+# The portable code again under ThreadSanitizer (the keyer's reader thread) and UBSan (every core).
+echo "=== sanitizer trees"
+layer_begin
+bash scripts/sanitize.sh 2>&1 | tee -a "$log"
+[ "${PIPESTATUS[0]}" = 0 ] || status=1
+layer_end "sanitizer trees (tsan, ubsan)"
 # The two Windows trees have a prefix, a wineserver and a display each, so the i686 tests (the slower,
 # and much slower where every 32-bit instruction is emulated) can run beside the x86_64 ones with
 # ZELK_TEST_PARALLEL=1 on four cores or more; their output then follows once both are done. By default
