@@ -78,7 +78,9 @@ TEST_P(KeyerLibrary, IsToldInTheKeyerPane)
     {
         const std::string bytes = c.bytes();
         if (std::string(c.name) != "empty")
+        {
             ASSERT_FALSE(bytes.empty());
+        }
         ASSERT_TRUE(WriteBytes(Join(bin, L"morvik.dll"), bytes));
     }
     else if (c.kind == Library::Lacking)
