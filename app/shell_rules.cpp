@@ -78,6 +78,41 @@ bool CommandOpensDialog(int nId)
     }
 }
 
+void ModalGuard::Enter()
+{
+    ++m_nDepth;
+}
+
+bool ModalGuard::Leave()
+{
+    if (m_nDepth == 0)
+        return false;
+    return --m_nDepth == 0;
+}
+
+DialogToRaise PickDialogToRaise(const std::vector<OpenDialogFacts>& dialogs)
+{
+    const int n = static_cast<int>(dialogs.size());
+    for (int i = 0; i < n; ++i)
+    {
+        if (dialogs[static_cast<std::size_t>(i)].bVisible && dialogs[static_cast<std::size_t>(i)].bEnabled)
+            return {i, false};
+    }
+    // None to answer: one still hidden (the innermost is the enabled one) is shown.
+    for (int i = 0; i < n; ++i)
+    {
+        if (!dialogs[static_cast<std::size_t>(i)].bVisible && dialogs[static_cast<std::size_t>(i)].bEnabled)
+            return {i, true};
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        if (dialogs[static_cast<std::size_t>(i)].bVisible)
+            return {i, false};
+    }
+    // Hidden and disabled: something of its own is open over it, or it has ended; left as it is.
+    return n > 0 ? DialogToRaise{0, false} : DialogToRaise{};
+}
+
 int SizingBottom(int nTop, int nBottom)
 {
     // Computed in 64 bits: a rectangle near the ends of int must not overflow.

@@ -49,6 +49,41 @@ std::string SpeedPaneText(int nWpm);
 // program is open, such a command brings it forward instead.
 bool CommandOpensDialog(int nId);
 
+// --- The program's modal windows ---
+// Counts the modal windows the program runs: its dialogs, its message boxes, the platform's file and
+// print dialogs, the options sheet, each with what it opens over itself. While one runs, nothing opens
+// another over the frame. The frame's enabled state cannot tell: a dialog ended by a posted command
+// enables the frame again while that dialog's own message box is still open.
+class ModalGuard
+{
+public:
+    void Enter();
+    // True when the last one has ended: nothing of the program may hold the frame any more.
+    bool Leave();
+    bool IsOpen() const { return m_nDepth > 0; }
+    int Depth() const { return m_nDepth; }
+
+private:
+    int m_nDepth = 0;
+};
+
+// A top-level dialog window of the program's thread, as the window system lists it (topmost first).
+struct OpenDialogFacts
+{
+    bool bVisible = false;
+    bool bEnabled = false;
+};
+struct DialogToRaise
+{
+    int nIndex = -1; // -1: none
+    bool bShow = false;
+};
+// Which of the open dialogs to bring to the front when something would open another: the one the
+// operator can answer (visible and enabled: a dialog under its own message box is disabled). A modal
+// dialog the platform has not shown yet (it waits for an empty message queue, which a stream of posted
+// messages may keep from coming) is shown, so that no hidden window holds the frame.
+DialogToRaise PickDialogToRaise(const std::vector<OpenDialogFacts>& dialogs);
+
 // --- Main frame sizing ---
 constexpr int kMinFrameHeight = 120;
 // WM_SIZING: the bottom edge that keeps the window at least 120 pixels high, whichever edge is dragged.

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cw/frame_host.h"
@@ -107,6 +108,9 @@ public:
     bool IsCwMode() const;
     void AppendLogText(const std::string& text);
     void ReplaceLogMacro(const std::string& tag, const std::string& value);
+    // The mode of the logger's record that kept the last memory pressed from being keyed; nothing
+    // once a memory has been keyed (or before any was kept back).
+    const std::optional<std::string>& UnkeyedMode() const { return m_unkeyedMode; }
 
     // --- Transmission engine ---
     // Called for every KeyerNotify: wParam's low byte is a code decoded from the paddle or 0,
@@ -185,4 +189,5 @@ private:
     // The last element handed to the keyer was a word space.
     bool m_bLastHandedSpace = false;
     bool m_bKeyerWatch = false; // the confirmation timer runs
+    std::optional<std::string> m_unkeyedMode;
 };

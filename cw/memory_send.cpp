@@ -215,7 +215,12 @@ void CwCore::SendMemory(int nId, bool bRepeat)
     ExpandedMemory text = ExpandMemory(caption);
     AppendLogText(text.display);
     if (!IsCwMode())
+    {
+        // Kept to be told: a record of another mode silences every memory, and the keyer says nothing.
+        m_unkeyedMode = m_state.m_strMode;
         return;
+    }
+    m_unkeyedMode.reset();
     text.send = WithWordSpaceBefore(text.send);
     if (!m_state.m_strPending.empty())
     {

@@ -43,10 +43,19 @@ bool KeyerBinding::Load()
     if (folder.empty())
         return false;
     const std::wstring path = folder + L"morvik.dll";
+    const bool bExists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    // A file the loader refuses is told in the keyer pane, not by the system's own error box.
+    DWORD dwOldMode = 0;
+    const bool bModeSet = SetThreadErrorMode(SEM_FAILCRITICALERRORS, &dwOldMode) != FALSE;
     // The library's own imports come from its folder and the system, never from the working folder.
     m_hModule = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (bModeSet)
+        SetThreadErrorMode(dwOldMode, nullptr);
     if (!m_hModule)
+    {
+        m_state = KeyerLibraryStateOf(bExists, false, m_api);
         return false;
+    }
     Bind(m_hModule, "morvikOpen", m_api.morvikOpen);
     Bind(m_hModule, "morvikClose", m_api.morvikClose);
     Bind(m_hModule, "morvikWriteData", m_api.morvikWriteData);
@@ -61,6 +70,7 @@ bool KeyerBinding::Load()
     Bind(m_hModule, "morvikSetPaddle", m_api.morvikSetPaddle);
     Bind(m_hModule, "morvikSetSideTone", m_api.morvikSetSideTone);
     Bind(m_hModule, "morvikIsTxBusy", m_api.morvikIsTxBusy);
+    m_state = KeyerLibraryStateOf(true, true, m_api);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "app/keyer_pane.h"
 #include "cw/keyer_api.h"
 
 class KeyerBinding
@@ -19,9 +20,12 @@ public:
     // Unloads it; false when none was loaded.
     bool Unload();
     bool IsLoaded() const { return m_hModule != nullptr; }
+    // What the last Load found; Missing before any.
+    KeyerLibraryState State() const { return m_state; }
 
     KeyerApi m_api;
 
 private:
     HMODULE m_hModule = nullptr;
+    KeyerLibraryState m_state = KeyerLibraryState::Missing;
 };

@@ -2,6 +2,7 @@
 
 #include "settings/file_replace.h"
 #include "settings/settings_store.h"
+#include "app/win/modal_scope.h"
 #include "app/win/resource.h"
 #include "app/win/text_win32.h"
 
@@ -101,8 +102,11 @@ bool AskFileName(HWND hOwner, bool bSave, std::wstring& path)
     ofn.lpstrFile = buffer;
     ofn.nMaxFile = MAX_PATH;
     ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | (bSave ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-    if (!(bSave ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn)))
-        return false;
+    {
+        ModalScope modal;
+        if (!(bSave ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn)))
+            return false;
+    }
     path = buffer;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "app/win/log_print.h"
 
 #include "app/win/log_view.h"
+#include "app/win/modal_scope.h"
 #include "app/win/resource.h"
 #include "app/win/text_win32.h"
 
@@ -97,9 +98,13 @@ void PrintLog(HWND hOwner, const std::wstring& text, const std::wstring& docName
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = hOwner;
     pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE;
-    // Cancelled, or no printer: the platform's dialog has said so itself.
-    if (!PrintDlgW(&pd))
-        return;
+    {
+        // The platform's dialog and the message it shows itself when no printer is installed.
+        ModalScope modal;
+        // Cancelled, or no printer: the platform's dialog has said so itself.
+        if (!PrintDlgW(&pd))
+            return;
+    }
     if (!PrintPages(pd.hDC, text, docName))
         AppMessageBox(hOwner, LoadResourceString(IDS_PRINT_FAILED), MB_OK | MB_ICONEXCLAMATION);
     DeleteDC(pd.hDC);

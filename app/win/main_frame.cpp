@@ -5,6 +5,7 @@
 #include "settings/settings_store.h"
 #include "app/win/about_dlg.h"
 #include "app/win/log_print.h"
+#include "app/win/modal_scope.h"
 #include "app/win/options_sheet.h"
 #include "app/win/resource.h"
 #include "app/win/text_win32.h"
@@ -118,6 +119,7 @@ void CMainFrame::ShutDown()
     if (m_bShutDown)
         return;
     m_bShutDown = true;
+    SetModalOwnerWindow(nullptr);
     m_hook.Stop();
     // Defaults loaded from a file that could not be read must not replace the operator's file.
     const bool bSaved = !m_bSettingsLoaded || ::SaveSettings(m_settings, m_state);
@@ -255,6 +257,7 @@ int CMainFrame::OnCreate()
     m_docking.ShowBar(m_wndCwBar, false);
     RestoreBarLayout();
 
+    SetModalOwnerWindow(m_hWnd);
     StartHookAndKeyer();
     return 0;
 }
@@ -328,14 +331,9 @@ void CMainFrame::OnEndSession(bool bEnding)
 
 bool CMainFrame::BringOpenDialogForward()
 {
-    // A modal dialog of the program (its own, a message box or a common dialog) is owned by the main
-    // window and disables it while it runs.
-    if (!m_hWnd || IsWindowEnabled(m_hWnd))
-        return false;
-    HWND hDialog = GetLastActivePopup(m_hWnd);
-    if (hDialog && hDialog != m_hWnd)
-        SetForegroundWindow(hDialog);
-    return true;
+    // Counted, not read from the frame's enabled state: a dialog ended by a posted command enables the
+    // frame while its own message box is still open.
+    return BringModalForward();
 }
 
 void CMainFrame::SaveBarLayoutAndPlacement()
@@ -708,11 +706,14 @@ void CMainFrame::OnIdle()
         return;
     m_wndCwBar.ShowWpm(m_state.m_nWpm);
     SpeedPaneUpdate();
-    // The message pane: a menu or button prompt while one is pointed at, else the keyer's version.
+    // The message pane: a menu or button prompt while one is pointed at, else the keyer pane (a memory
+    // kept back by the mode, the keyer library, the keyer itself).
     const std::wstring message =
         !m_strPrompt.empty() ? m_strPrompt
-        : m_bInMenu          ? std::wstring()
-                             : WideFromCp932(KeyerPaneText(m_strKeyerVersion, m_state.m_bKeyerLost != 0));
+        : m_bInMenu
+            ? std::wstring()
+            : WideFromCp932(KeyerPaneChoice(m_keyerLib.State(), m_core.UnkeyedMode(),
+                                            KeyerPaneText(m_strKeyerVersion, m_state.m_bKeyerLost != 0)));
     m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneMessage, message);
     auto indicator = [](int vk, UINT nId)
     { return (GetKeyState(vk) & 1) ? LoadResourceString(nId) : std::wstring(); };

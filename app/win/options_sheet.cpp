@@ -1,5 +1,6 @@
 #include "app/win/options_sheet.h"
 
+#include "app/win/modal_scope.h"
 #include "app/win/options_pages.h"
 #include "app/win/options_resource.h"
 #include "app/win/text_win32.h"
@@ -306,6 +307,7 @@ public:
         psh.nStartPage = 0;
         psh.ppsp = pages;
         psh.pfnCallback = SheetCallback;
+        ModalScope modal;
         PropertySheetW(&psh);
     }
 

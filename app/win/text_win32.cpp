@@ -1,5 +1,6 @@
 #include "app/win/text_win32.h"
 
+#include "app/win/modal_scope.h"
 #include "settings/settings_path.h"
 
 namespace
@@ -68,6 +69,7 @@ void SetWindowTextCp932(HWND hWnd, const std::string& text)
 
 int AppMessageBox(HWND hOwner, const std::wstring& text, UINT nType)
 {
+    ModalScope modal;
     return MessageBoxW(hOwner, text.c_str(), WideFromCp932(kMessageCaption).c_str(), nType);
 }
 

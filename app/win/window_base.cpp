@@ -1,5 +1,7 @@
 #include "app/win/window_base.h"
 
+#include "app/win/modal_scope.h"
+
 #include <commctrl.h>
 
 namespace
@@ -117,6 +119,7 @@ CDialog::~CDialog()
 INT_PTR CDialog::DoModal(HWND hOwner)
 {
     m_bModal = true;
+    ModalScope modal;
     return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_nTemplate), hOwner, StaticDlgProc,
                            reinterpret_cast<LPARAM>(this));
 }

@@ -1,6 +1,8 @@
 // Memories pressed: macro expansion, the element step, the late macros and the log view.
 #include "cw_core_fixture.h"
 
+#include <optional>
+
 namespace
 {
 
@@ -258,6 +260,47 @@ TEST_F(CwCoreTest, NoKeyingOutsideCwModes)
     SetCaption(1000, "k");
     core.SendMemory(1000, false);
     EXPECT_EQ("K", keyer.queue.back());
+}
+
+TEST_F(CwCoreTest, TheModeThatKeptAMemoryFromBeingKeyedStaysUntilOneIsKeyed)
+{
+    EXPECT_FALSE(core.UnkeyedMode().has_value());
+    SetCaption(1000, "tu");
+    const struct
+    {
+        const char* mode;
+        int bCwAlways;
+        const char* caption;
+        std::optional<std::string> expected;
+    } steps[] = {
+        {"RTTY", 0, "tu", std::string("RTTY")},
+        // The latest press is the one told, whatever the mode.
+        {"", 0, "tu", std::string("")},
+        {"SSB", 0, "tu", std::string("SSB")},
+        // An empty memory keys nothing and keeps nothing back: the earlier reason stays.
+        {"FT8", 0, "", std::string("SSB")},
+        // "cw" is not a CW mode: only the exact names are.
+        {"cw", 0, "tu", std::string("cw")},
+        {"CW", 0, "tu", std::nullopt},
+        {"PSK31", 0, "tu", std::string("PSK31")},
+        {"PSK31", 1, "tu", std::nullopt},
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(std::string(s.mode) + "/" + s.caption);
+        state.m_strMode = s.mode;
+        state.m_bCwAlways = s.bCwAlways;
+        SetCaption(1000, s.caption);
+        core.SendMemory(1000, false);
+        EXPECT_EQ(s.expected, core.UnkeyedMode());
+    }
+    // A record turning the mode back to CW tells nothing by itself: only a memory keyed does.
+    SetCaption(1000, "tu");
+    state.m_bCwAlways = 0;
+    state.m_strMode = "RTTY";
+    core.SendMemory(1000, false);
+    state.m_strMode = "CW";
+    EXPECT_EQ(std::optional<std::string>("RTTY"), core.UnkeyedMode());
 }
 
 TEST_F(CwCoreTest, CwAlwaysCountsForAnyNonZeroValue)

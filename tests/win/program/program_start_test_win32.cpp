@@ -259,7 +259,8 @@ TEST_F(StartUp, WithoutTheKeyerLibraryTheProgramRunsAndSaysSoAtTheEnd)
     ASSERT_TRUE(CopyInto(EmulatedProgramDir(), L"ZelkL32.exe", bin));
     ASSERT_TRUE(CopyInto(EmulatedProgramDir(), L"ZelkTap.dll", bin));
     ASSERT_TRUE(StartExe(m_program, Join(bin, L"ZelkL32.exe")));
-    ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.?"));
+    // Told apart from a keyer that is not plugged in.
+    ASSERT_TRUE(Settled(m_program, L"morvik.dll がありません"));
     EXPECT_EQ(kDefaultBankB[2], Text(m_program.FnButton(2)));
 
     // Memories still go to the log; nothing is keyed anywhere.
@@ -290,7 +291,7 @@ TEST_F(StartUp, AKeyerLibraryInTheWorkingFolderIsNotLoaded)
     ASSERT_TRUE(CopyFileW(EmulatedKeyerDll().c_str(), InDir(L"morvik.dll").c_str(), FALSE));
 
     ASSERT_TRUE(StartExe(m_program, Join(bin, L"ZelkL32.exe")));
-    ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.?"));
+    ASSERT_TRUE(Settled(m_program, L"morvik.dll がありません"));
     m_program.SendCommand(kFnFirstButton + 2);
     EXPECT_EQ(L"73 TU E E ", m_program.LogText());
     Sleep(1000);
