@@ -178,6 +178,13 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SIZING:
         OnSizing(wParam, reinterpret_cast<RECT*>(lParam));
         return TRUE;
+    case WM_GETMINMAXINFO:
+        if (m_view.GetSafeHwnd())
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize.y = MinHeight();
+        return 0;
+    case kMsgOpenPendingLog:
+        OpenPendingLog();
+        return 0;
     case WM_SETFOCUS:
         SetFocus(m_view.GetSafeHwnd());
         return 0;
@@ -202,6 +209,8 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_COPYDATA:
     {
         const auto* pData = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (pData && OnOpenRequest(*pData))
+            return TRUE;
         const int bWasLost = m_state.m_bKeyerLost;
         if (pData)
             m_core.OnCopyData(static_cast<std::uintptr_t>(pData->dwData), pData->lpData, pData->cbData);
@@ -368,6 +377,7 @@ void CMainFrame::RecalcLayout()
     const RECT view = m_docking.LayOut(rc);
     SetWindowPos(m_view.GetSafeHwnd(), nullptr, view.left, view.top, view.right - view.left,
                  view.bottom - view.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    KeepLogVisible();
 }
 
 void CMainFrame::OnSize()
@@ -380,7 +390,7 @@ void CMainFrame::OnSize()
 void CMainFrame::OnSizing(WPARAM, RECT* pRect)
 {
     if (pRect)
-        pRect->bottom = SizingBottom(pRect->top, pRect->bottom);
+        pRect->bottom = SizingBottom(pRect->top, pRect->bottom, MinHeight());
 }
 
 // --- Commands ---
@@ -410,6 +420,9 @@ void CMainFrame::OnCommand(int nId, int nCode, HWND hControl)
         return;
     case IDC_CW_SEND:
         m_core.OnSendText();
+        return;
+    case ID_INDICATOR_WPM:
+        OnSpeedPane();
         return;
     case IDC_CW_OPTIONS:
     case ID_TOOL_OPTIONS:
@@ -498,8 +511,8 @@ LRESULT CMainFrame::OnNotify(NMHDR* pHeader)
     {
         // Fly-by prompts: the pointed button's prompt in the message pane.
         const auto* pHot = reinterpret_cast<NMTBHOTITEM*>(pHeader);
-        m_strPrompt =
-            (pHot->dwFlags & HICF_LEAVING) ? std::wstring() : PromptLine(static_cast<UINT>(pHot->idNew), 0);
+        m_nPromptButton = (pHot->dwFlags & HICF_LEAVING) ? 0 : pHot->idNew;
+        m_strPrompt = m_nPromptButton ? PromptLine(static_cast<UINT>(m_nPromptButton), 0) : std::wstring();
         OnIdle();
         return 0;
     }
@@ -683,6 +696,7 @@ void CMainFrame::OnMenuSelect(UINT nId, UINT nFlags, HMENU hMenu)
     else
     {
         m_bInMenu = true;
+        m_nPromptButton = 0;
         m_strPrompt = (nFlags & (MF_POPUP | MF_SEPARATOR)) ? std::wstring() : PromptLine(nId, 0);
     }
     OnIdle();
@@ -696,12 +710,10 @@ void CMainFrame::OnIdle()
         return;
     m_wndCwBar.ShowWpm(m_state.m_nWpm);
     SpeedPaneUpdate();
-    // The message pane: a menu or button prompt while one is pointed at, else the keyer's version.
-    const std::wstring message =
-        !m_strPrompt.empty() ? m_strPrompt
-        : m_bInMenu          ? std::wstring()
-                             : WideFromCp932(KeyerPaneText(m_strKeyerVersion, m_state.m_bKeyerLost != 0));
-    m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneMessage, message);
+    m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneMessage, MessagePaneNow());
+    // A log handed over while a dialog was open: opened now that none is.
+    if (!m_strPendingOpen.empty() && IsWindowEnabled(m_hWnd) && !m_bInMenu)
+        PostMessageW(m_hWnd, kMsgOpenPendingLog, 0, 0);
     auto indicator = [](int vk, UINT nId)
     { return (GetKeyState(vk) & 1) ? LoadResourceString(nId) : std::wstring(); };
     m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneKana, indicator(VK_KANA, ID_INDICATOR_KANA));
@@ -720,17 +732,7 @@ void CMainFrame::OnIdle()
 
 void CMainFrame::SpeedPaneUpdate()
 {
-    // Formatted before the pop-up runs: a speed changed there shows at the next update.
-    const std::wstring text = WideFromCp932(SpeedPaneText(m_state.m_nWpm));
-    if (m_wndStatusBar.m_bPaneClicked == 1 && BringOpenDialogForward())
-        m_wndStatusBar.m_bPaneClicked = 0;
-    if (m_wndStatusBar.m_bPaneClicked == 1)
-    {
-        CWpmDlg dlg([this] { return GetWpm(); }, [this](int nWpm) { SetWpm(nWpm); });
-        dlg.DoModal(m_hWnd);
-        m_wndStatusBar.m_bPaneClicked = 0;
-    }
-    m_wndStatusBar.SetWpmPane(text);
+    m_wndStatusBar.SetWpmPane(WideFromCp932(SpeedPaneText(m_state.m_nWpm)));
 }
 
 // --- Keyer and hook operations ---

@@ -1,0 +1,97 @@
+// The frame's window rules: its least height, the message pane, the speed pop-up and a log handed
+// over by a second start.
+#include "app/win/main_frame.h"
+
+#include "app/win/resource.h"
+#include "app/win/text_win32.h"
+#include "app/win/wpm_dlg.h"
+
+int CMainFrame::MinHeight() const
+{
+    RECT rcWindow = {}, rcClient = {}, rcView = {}, rcViewClient = {};
+    GetWindowRect(m_hWnd, &rcWindow);
+    GetClientRect(m_hWnd, &rcClient);
+    HWND hView = m_view.GetSafeHwnd();
+    GetWindowRect(hView, &rcView);
+    GetClientRect(hView, &rcViewClient);
+    int nAround = (rcWindow.bottom - rcWindow.top) - (rcClient.bottom - rcClient.top) +
+                  m_docking.LyingRowsHeight() + (rcView.bottom - rcView.top) - rcViewClient.bottom;
+    HWND hStatus = m_wndStatusBar.GetSafeHwnd();
+    if (IsWindowVisible(hStatus))
+        nAround += m_wndStatusBar.Height();
+
+    int nLine = 0;
+    if (HDC hdc = GetDC(hView))
+    {
+        HGDIOBJ hOld = SelectObject(hdc, reinterpret_cast<HGDIOBJ>(SendMessageW(hView, WM_GETFONT, 0, 0)));
+        TEXTMETRICW tm = {};
+        if (GetTextMetricsW(hdc, &tm))
+            nLine = tm.tmHeight;
+        SelectObject(hdc, hOld);
+        ReleaseDC(hView, hdc);
+    }
+    return MinFrameHeight(nAround, nLine);
+}
+
+void CMainFrame::KeepLogVisible()
+{
+    // Minimized, the window has no height of its own to keep; growing runs the layout again once.
+    if (m_bGrowing || !m_view.GetSafeHwnd() || IsIconic(m_hWnd))
+        return;
+    RECT rc = {};
+    GetWindowRect(m_hWnd, &rc);
+    const int nMin = MinHeight();
+    if (rc.bottom - rc.top >= nMin)
+        return;
+    m_bGrowing = true;
+    SetWindowPos(m_hWnd, nullptr, 0, 0, rc.right - rc.left, nMin, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_bGrowing = false;
+}
+
+std::wstring CMainFrame::MessagePaneNow()
+{
+    const bool bPointed = m_nPromptButton != 0 && m_wndToolBar.IsButtonPointed(m_nPromptButton);
+    switch (MessagePaneShows(m_bInMenu, !m_strPrompt.empty(), bPointed))
+    {
+    case MessagePaneText::Prompt:
+        return m_strPrompt;
+    case MessagePaneText::Blank:
+        return std::wstring();
+    case MessagePaneText::KeyerVersion:
+    default:
+        // The button is no longer under the pointer: its prompt is over.
+        m_strPrompt.clear();
+        m_nPromptButton = 0;
+        return WideFromCp932(KeyerPaneText(m_strKeyerVersion, m_state.m_bKeyerLost != 0));
+    }
+}
+
+void CMainFrame::OnSpeedPane()
+{
+    CWpmDlg dlg([this] { return GetWpm(); }, [this](int nWpm) { SetWpm(nWpm); });
+    dlg.DoModal(m_hWnd);
+}
+
+bool CMainFrame::OnOpenRequest(const COPYDATASTRUCT& data)
+{
+    std::u16string path;
+    if (!ParseOpenRequest(static_cast<std::uintptr_t>(data.dwData), data.lpData, data.cbData, path))
+        return false;
+    // Opened from a posted message: the second start is not kept waiting on the save question.
+    m_strPendingOpen.assign(path.begin(), path.end());
+    PostMessageW(m_hWnd, kMsgOpenPendingLog, 0, 0);
+    return true;
+}
+
+void CMainFrame::OpenPendingLog()
+{
+    if (m_strPendingOpen.empty())
+        return;
+    // A dialog of the program is open: it comes forward, and the log is opened once it has closed.
+    if (BringOpenDialogForward() || m_bInMenu)
+        return;
+    const std::wstring path = std::move(m_strPendingOpen);
+    m_strPendingOpen.clear();
+    if (m_doc.SaveModified())
+        m_doc.OnOpenDocument(path);
+}
