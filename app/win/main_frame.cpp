@@ -185,6 +185,23 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case kMsgOpenPendingLog:
         OpenPendingLog();
         return 0;
+    case kMsgKeepOwnedAbove:
+        m_bOwnedAbovePosted = false;
+        KeepOwnedAbove();
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            PostKeepOwnedAbove();
+        return WndProcDefault(msg, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+    case WM_SHOWWINDOW:
+        PostKeepOwnedAbove();
+        return WndProcDefault(msg, wParam, lParam);
+    case WM_WINDOWPOSCHANGED:
+        if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER) ||
+            (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW))
+            PostKeepOwnedAbove();
+        return WndProcDefault(msg, wParam, lParam);
     case WM_SETFOCUS:
         SetFocus(m_view.GetSafeHwnd());
         return 0;
@@ -561,8 +578,11 @@ bool CMainFrame::IsTopmost()
 
 void CMainFrame::SetTopmost(bool bTopmost)
 {
+    // The frame alone, then its owned windows after it: Wine does not make a window topmost when it
+    // places its owned windows (an open options sheet, floating bars) first.
     SetWindowPos(m_hWnd, bTopmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    KeepOwnedAbove();
     m_state.m_bViewTop = bTopmost ? 1 : 0;
 }
 
@@ -616,6 +636,10 @@ void CMainFrame::OnShowManual()
 void CMainFrame::OnOptions()
 {
     RunOptionsSheet(*this);
+    // Wine does not make a window topmost while a dialog it owns is open: what OK or 適用 chose is put
+    // in force again once the sheet has closed.
+    if (IsTopmost() != (m_state.m_bViewTop == 1))
+        SetTopmost(m_state.m_bViewTop == 1);
 }
 
 void CMainFrame::OnAbout()
@@ -711,6 +735,12 @@ void CMainFrame::OnIdle()
     m_wndCwBar.ShowWpm(m_state.m_nWpm);
     SpeedPaneUpdate();
     m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneMessage, MessagePaneNow());
+    // The first idle update after the window is shown: the bars restored floating come above it.
+    if (!m_bOwnedPlaced && IsWindowVisible(m_hWnd))
+    {
+        m_bOwnedPlaced = true;
+        KeepOwnedAbove();
+    }
     // A log handed over while a dialog was open: opened now that none is.
     if (!m_strPendingOpen.empty() && IsWindowEnabled(m_hWnd) && !m_bInMenu)
         PostMessageW(m_hWnd, kMsgOpenPendingLog, 0, 0);

@@ -113,6 +113,11 @@ private:
     // dialog of the program is open.
     bool OnOpenRequest(const COPYDATASTRUCT& data);
     void OpenPendingLog();
+    // The frame's visible owned windows (floating bars, an open dialog) put back above it, in their
+    // order, topmost when it is: Wine leaves them under their owner when the owner is shown, restored
+    // or made topmost after them.
+    void KeepOwnedAbove();
+    void PostKeepOwnedAbove();
     // A click on the speed pane: the speed pop-up.
     void OnSpeedPane();
     // The message pane: a prompt while its menu item or tool bar button is pointed at, else the
@@ -175,6 +180,9 @@ private:
     bool m_bInMenu = false;
     bool m_bGrowing = false;
     static constexpr UINT kMsgOpenPendingLog = WM_APP + 1;
+    static constexpr UINT kMsgKeepOwnedAbove = WM_APP + 3;
+    bool m_bOwnedAbovePosted = false;
+    bool m_bOwnedPlaced = false;
     // A log a second start asked to open, not yet opened.
     std::wstring m_strPendingOpen;
 };

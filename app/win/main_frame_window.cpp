@@ -6,6 +6,9 @@
 #include "app/win/text_win32.h"
 #include "app/win/wpm_dlg.h"
 
+#include <algorithm>
+#include <vector>
+
 int CMainFrame::MinHeight() const
 {
     RECT rcWindow = {}, rcClient = {}, rcView = {}, rcViewClient = {};
@@ -19,6 +22,11 @@ int CMainFrame::MinHeight() const
     HWND hStatus = m_wndStatusBar.GetSafeHwnd();
     if (IsWindowVisible(hStatus))
         nAround += m_wndStatusBar.Height();
+    // The lines start below the edit's own margin at the top (a pixel under Wine, which EM_GETRECT
+    // does not tell); as much is kept free at the bottom.
+    RECT rcFormat = {};
+    SendMessageW(hView, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rcFormat));
+    nAround += 2 * std::max<int>(1, std::min<int>(rcFormat.top, 8));
 
     int nLine = 0;
     if (HDC hdc = GetDC(hView))
@@ -46,6 +54,46 @@ void CMainFrame::KeepLogVisible()
     m_bGrowing = true;
     SetWindowPos(m_hWnd, nullptr, 0, 0, rc.right - rc.left, nMin, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_bGrowing = false;
+}
+
+void CMainFrame::PostKeepOwnedAbove()
+{
+    // After the change that asked for it has run to its end (the system shows owned windows again
+    // after the frame when it is restored).
+    if (m_bOwnedAbovePosted || !m_hWnd)
+        return;
+    m_bOwnedAbovePosted = true;
+    PostMessageW(m_hWnd, kMsgKeepOwnedAbove, 0, 0);
+}
+
+void CMainFrame::KeepOwnedAbove()
+{
+    if (!m_hWnd || !IsWindowVisible(m_hWnd) || IsIconic(m_hWnd))
+        return;
+    // From the top down; then placed from the lowest up, so they keep their order among themselves.
+    std::vector<HWND> owned;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (h != m_hWnd && GetWindow(h, GW_OWNER) == m_hWnd && IsWindowVisible(h))
+            owned.push_back(h);
+    const bool bTopmost = IsTopmost();
+    // Right above the frame: under another program's window that lies above it. HWND_NOTOPMOST does
+    // nothing to a window that is not topmost, so it only takes the topmost state away.
+    HWND hAfter = HWND_TOPMOST;
+    if (!bTopmost)
+    {
+        HWND hAbove = GetWindow(m_hWnd, GW_HWNDPREV);
+        while (hAbove && std::find(owned.begin(), owned.end(), hAbove) != owned.end())
+            hAbove = GetWindow(hAbove, GW_HWNDPREV);
+        const bool bTopmostAbove = hAbove && (GetWindowLongPtrW(hAbove, GWL_EXSTYLE) & WS_EX_TOPMOST);
+        hAfter = !hAbove || bTopmostAbove ? HWND_TOP : hAbove;
+    }
+    constexpr UINT kFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+    {
+        if (!bTopmost && (GetWindowLongPtrW(*it, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            SetWindowPos(*it, HWND_NOTOPMOST, 0, 0, 0, 0, kFlags);
+        SetWindowPos(*it, hAfter, 0, 0, 0, 0, kFlags);
+    }
 }
 
 std::wstring CMainFrame::MessagePaneNow()
