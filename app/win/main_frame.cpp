@@ -192,6 +192,7 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE)
             PostKeepOwnedAbove();
+        CFloatingBarWnd::ShowCaptionsActive(m_hWnd, LOWORD(wParam) != WA_INACTIVE);
         return WndProcDefault(msg, wParam, lParam);
     case WM_MOUSEACTIVATE:
     case WM_SHOWWINDOW:
