@@ -5,6 +5,7 @@
 #include "settings/settings_store.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::string KeyerVersionText(int nVersion)
 {
@@ -72,6 +73,7 @@ bool CommandOpensDialog(int nId)
     case ID_APP_ABOUT:
     case ID_TOOL_OPTIONS:
     case IDC_CW_OPTIONS:
+    case ID_INDICATOR_WPM: // a click on the speed pane: the speed pop-up
         return true;
     default:
         return false;
@@ -113,13 +115,70 @@ DialogToRaise PickDialogToRaise(const std::vector<OpenDialogFacts>& dialogs)
     return n > 0 ? DialogToRaise{0, false} : DialogToRaise{};
 }
 
-int SizingBottom(int nTop, int nBottom)
+int MinFrameHeight(int nAroundLog, int nLineHeight)
+{
+    const long long llHeight = static_cast<long long>(std::max(nAroundLog, 0)) +
+                               kMinLogLines * static_cast<long long>(std::max(nLineHeight, 0));
+    return static_cast<int>(std::min<long long>(std::max<long long>(llHeight, kMinFrameHeight), 0x7FFF));
+}
+
+int SizingBottom(int nTop, int nBottom, int nMinHeight)
 {
     // Computed in 64 bits: a rectangle near the ends of int must not overflow.
     const long long llTop = nTop;
-    if (static_cast<long long>(nBottom) - llTop < kMinFrameHeight)
-        return static_cast<int>(std::min<long long>(llTop + kMinFrameHeight, 0x7FFFFFFF));
+    const long long llMin = std::max(nMinHeight, kMinFrameHeight);
+    if (static_cast<long long>(nBottom) - llTop < llMin)
+        return static_cast<int>(std::min<long long>(llTop + llMin, 0x7FFFFFFF));
     return nBottom;
+}
+
+MessagePaneText MessagePaneShows(bool bInMenu, bool bHasPrompt, bool bToolButtonPointed)
+{
+    if (bInMenu)
+        return bHasPrompt ? MessagePaneText::Prompt : MessagePaneText::Blank;
+    return bHasPrompt && bToolButtonPointed ? MessagePaneText::Prompt : MessagePaneText::KeyerVersion;
+}
+
+namespace
+{
+const char kOpenRequestHeader[] = "ZelkL32.Open";
+constexpr std::size_t kOpenRequestHeaderBytes = sizeof kOpenRequestHeader; // with its zero
+// Longer than any path Windows can open (32,767 code units).
+constexpr std::size_t kOpenRequestMaxUnits = 32767;
+} // namespace
+
+std::string OpenRequestBytes(const std::u16string& path)
+{
+    std::string bytes(kOpenRequestHeader, kOpenRequestHeaderBytes);
+    for (char16_t c : path)
+    {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>((c >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
+bool ParseOpenRequest(std::uintptr_t dwData, const void* pData, std::size_t cbData, std::u16string& path)
+{
+    if (dwData != kOpenRequestData || !pData || cbData <= kOpenRequestHeaderBytes)
+        return false;
+    const auto* p = static_cast<const unsigned char*>(pData);
+    if (std::memcmp(p, kOpenRequestHeader, kOpenRequestHeaderBytes) != 0)
+        return false;
+    const std::size_t cbPath = cbData - kOpenRequestHeaderBytes;
+    if (cbPath % 2 != 0 || cbPath / 2 > kOpenRequestMaxUnits)
+        return false;
+    std::u16string result;
+    for (std::size_t i = kOpenRequestHeaderBytes; i < cbData; i += 2)
+    {
+        const char16_t c = static_cast<char16_t>(p[i] | (p[i + 1] << 8));
+        // A path holds no zero: a request with one is damaged.
+        if (c == 0)
+            return false;
+        result.push_back(c);
+    }
+    path = std::move(result);
+    return true;
 }
 
 int WpmFromSliderPos(int nPos)

@@ -7,6 +7,8 @@
 #include "cw/frame_host.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,8 +47,8 @@ std::string SpeedPaneText(int nWpm);
 
 // --- Commands while a dialog is open ---
 // The commands that open a modal dialog (or may: New, Exit and a recent file ask to save a changed
-// log first): options, about, the file commands, print and the recent files. While a dialog of the
-// program is open, such a command brings it forward instead.
+// log first): options, about, the file commands, print, the recent files and the speed pane's click. While a
+// dialog of the program is open, such a command brings it forward instead.
 bool CommandOpensDialog(int nId);
 
 // --- The program's modal windows ---
@@ -86,8 +88,36 @@ DialogToRaise PickDialogToRaise(const std::vector<OpenDialogFacts>& dialogs);
 
 // --- Main frame sizing ---
 constexpr int kMinFrameHeight = 120;
-// WM_SIZING: the bottom edge that keeps the window at least 120 pixels high, whichever edge is dragged.
-int SizingBottom(int nTop, int nBottom);
+// Lines of the log that stay visible however low the window is made.
+constexpr int kMinLogLines = 2;
+// The least height of the main window: 120 pixels, or more when what lies around the log (caption,
+// menu, the shown bars, the status bar, the log's own edges: nAroundLog, the window's height less the
+// height of the log's text area) would leave fewer than two lines of nLineHeight pixels for the log.
+int MinFrameHeight(int nAroundLog, int nLineHeight);
+// WM_SIZING: the bottom edge that keeps the window at least nMinHeight pixels high, whichever edge is
+// dragged.
+int SizingBottom(int nTop, int nBottom, int nMinHeight = kMinFrameHeight);
+
+// --- The status bar's message pane at an idle update ---
+enum class MessagePaneText
+{
+    KeyerVersion, // the keyer's version (or that it is gone)
+    Prompt,       // the prompt of what is pointed at
+    Blank         // a menu is open on a separator or a submenu
+};
+// While a menu is open: its item's prompt, or nothing. Otherwise a tool bar button's prompt only while
+// the pointer is still on that button (a bar docked away under the pointer or a dialog closed over it
+// tells the bar nothing); else the keyer's version.
+MessagePaneText MessagePaneShows(bool bInMenu, bool bHasPrompt, bool bToolButtonPointed);
+
+// --- A log handed to the running instance by a second start ---
+// WM_COPYDATA with this dwData and the bytes of OpenRequestBytes: open this log as the Open command
+// would. The logger's records carry a window handle there, which is never this odd value.
+constexpr std::uintptr_t kOpenRequestData = 0x5A4C4F47; // "ZLOG"
+// A fixed header, then the path in UTF-16 (little-endian code units), without a terminating zero.
+std::string OpenRequestBytes(const std::u16string& path);
+// The path of a request; false for anything else (a logger record, a damaged or empty request).
+bool ParseOpenRequest(std::uintptr_t dwData, const void* pData, std::size_t cbData, std::u16string& path);
 
 // --- Speed pop-up: trackbar 0..45 from 50 WPM at the top to 5 WPM at the bottom ---
 constexpr int kSliderMaxPos = 45;

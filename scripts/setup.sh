@@ -10,7 +10,7 @@ here=$(dirname "$(readlink -f "$0")")
 packages=(
   cmake make g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-  wine64 xvfb xauth imagemagick fonts-ipafont-gothic
+  wine64 fonts-wine xvfb xauth imagemagick fonts-ipafont-gothic
   clang libclang-rt-14-dev clang-format locales python3
 )
 

@@ -61,9 +61,17 @@ wine_cmd() {
 # - Wine has no "ＭＳ ゴシック", "ＭＳ Ｐゴシック" or "MS UI Gothic": the program's windows ask for them by
 #   name, so they are replaced by the IPA Gothic fonts (fonts-ipafont-gothic) and Japanese never shows as
 #   boxes.
+# - Wine draws the caption buttons, menu check marks and scroll arrows with its Marlett font. Debian's
+#   Wine 8 looks for its own fonts (fonts-wine) under "/usr/share/wine/../fonts" and finds none of them,
+#   so another font draws "0 1 r" instead of the symbols; the prefix's Fonts folder, which Wine always
+#   reads, gets a copy of Marlett (README, step 2, does the same for the operator's prefix).
+wine_marlett=/usr/share/wine/fonts/marlett.ttf
 wine_prefix_settings() {
-  local mark="$WINEPREFIX/.zelk-settings-2"
+  local mark="$WINEPREFIX/.zelk-settings-3"
   [ -f "$mark" ] && return 0
+  if [ -f "$wine_marlett" ]; then
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts" && cp -f "$wine_marlett" "$WINEPREFIX/drive_c/windows/Fonts/"
+  fi
   local reg
   reg=$(mktemp --suffix=.reg)
   {

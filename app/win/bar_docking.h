@@ -32,6 +32,11 @@ public:
     // Places the shown docked bars in rcClient (the frame's client coordinates) and returns what is left
     // for the view.
     RECT LayOut(const RECT& rcClient);
+    // What the rows of the last layout along the top and the bottom take of the client area's height.
+    int LyingRowsHeight() const
+    {
+        return m_layout.rows[kDockTop].Height() + m_layout.rows[kDockBottom].Height();
+    }
 
     // Where the bars are, one entry per bar in the order they were added: what is saved.
     std::vector<BarPlacement> Placements() const;

@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <cwchar>
+
 namespace
 {
 const wchar_t kFloatingBarClass[] = L"ZelkHLFloatingBar";
@@ -25,6 +27,22 @@ bool CFloatingBarWnd::Create(HWND hFrame, const std::wstring& title)
     const DWORD dwExStyle =
         kExStyle | (GetWindowLongPtrW(hFrame, GWL_EXSTYLE) & WS_EX_TOPMOST ? WS_EX_TOPMOST : 0);
     return CreateWnd(dwExStyle, kFloatingBarClass, title.c_str(), kStyle, 0, 0, 0, 0, hFrame, nullptr);
+}
+
+bool CFloatingBarWnd::IsOfFrame(HWND hWnd) const
+{
+    return hWnd && (hWnd == m_hFrame || GetWindow(hWnd, GW_OWNER) == m_hFrame);
+}
+
+void CFloatingBarWnd::ShowCaptionsActive(HWND hFrame, bool bActive)
+{
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+    {
+        wchar_t name[64] = {};
+        if (GetWindow(h, GW_OWNER) == hFrame && GetClassNameW(h, name, 64) &&
+            wcscmp(name, kFloatingBarClass) == 0)
+            DefWindowProcW(h, WM_NCACTIVATE, bActive ? TRUE : FALSE, 0);
+    }
 }
 
 SIZE CFloatingBarWnd::OuterSize(SIZE sizeBar)
@@ -79,6 +97,17 @@ LRESULT CFloatingBarWnd::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NOTIFY:
         // What the bar tells the window it lives in is the frame's, as when it is docked.
         return SendMessageW(m_hFrame, msg, wParam, lParam);
+    case WM_NCACTIVATE:
+    {
+        // A floating bar is a part of the frame: its caption looks active while the frame is.
+        const HWND hActive = GetActiveWindow();
+        return WndProcDefault(msg, wParam || (hActive && hActive == m_hFrame) ? TRUE : FALSE, lParam);
+    }
+    case WM_ACTIVATE:
+        // Left for another program: the frame's other floating bars look inactive too.
+        if (LOWORD(wParam) == WA_INACTIVE && !IsOfFrame(reinterpret_cast<HWND>(lParam)))
+            ShowCaptionsActive(m_hFrame, false);
+        return WndProcDefault(msg, wParam, lParam);
     case WM_CLOSE:
         if (m_onClose)
             m_onClose();

@@ -22,6 +22,8 @@ public:
     void Release();
     // The window's outer size around a bar of this size.
     static SIZE OuterSize(SIZE sizeBar);
+    // The captions of the frame's floating bars drawn active or not, as the frame is.
+    static void ShowCaptionsActive(HWND hFrame, bool bActive);
 
     // The caption pressed (the point on the screen), double-clicked, or the close box clicked.
     std::function<void(POINT)> m_onCaptionDrag;
@@ -32,6 +34,9 @@ protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The frame or one of the windows it owns.
+    bool IsOfFrame(HWND hWnd) const;
+
     HWND m_hBar = nullptr;
     HWND m_hFrame = nullptr;
 };

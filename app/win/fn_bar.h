@@ -13,6 +13,14 @@ public:
     void ShowBank(const MemoryBank& bank, int nButtons, int nWindowWidth);
     HWND Button(int nId) const { return GetDlgItem(m_hWnd, nId); }
 
-    // As wide as ShowBank made it (the main window's width), docked or floating.
+    // As wide as ShowBank made it: the main window's width; floating, without the buttons not counted.
     SIZE BarSize(BarShape shape) const override;
+    void SetShape(BarShape shape) override;
+
+private:
+    void FitWidth();
+
+    bool m_bFloating = false;
+    int m_nButtons = 0;
+    int m_nWindowWidth = 0;
 };

@@ -192,6 +192,31 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SIZING:
         OnSizing(wParam, reinterpret_cast<RECT*>(lParam));
         return TRUE;
+    case WM_GETMINMAXINFO:
+        if (m_view.GetSafeHwnd())
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize.y = MinHeight();
+        return 0;
+    case kMsgOpenPendingLog:
+        OpenPendingLog();
+        return 0;
+    case kMsgKeepOwnedAbove:
+        m_bOwnedAbovePosted = false;
+        KeepOwnedAbove();
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            PostKeepOwnedAbove();
+        CFloatingBarWnd::ShowCaptionsActive(m_hWnd, LOWORD(wParam) != WA_INACTIVE);
+        return WndProcDefault(msg, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+    case WM_SHOWWINDOW:
+        PostKeepOwnedAbove();
+        return WndProcDefault(msg, wParam, lParam);
+    case WM_WINDOWPOSCHANGED:
+        if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER) ||
+            (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW))
+            PostKeepOwnedAbove();
+        return WndProcDefault(msg, wParam, lParam);
     case WM_SETFOCUS:
         SetFocus(m_view.GetSafeHwnd());
         return 0;
@@ -216,6 +241,8 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_COPYDATA:
     {
         const auto* pData = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (pData && OnOpenRequest(*pData))
+            return TRUE;
         const int bWasLost = m_state.m_bKeyerLost;
         if (pData)
             m_core.OnCopyData(static_cast<std::uintptr_t>(pData->dwData), pData->lpData, pData->cbData);
@@ -378,6 +405,7 @@ void CMainFrame::RecalcLayout()
     const RECT view = m_docking.LayOut(rc);
     SetWindowPos(m_view.GetSafeHwnd(), nullptr, view.left, view.top, view.right - view.left,
                  view.bottom - view.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    KeepLogVisible();
 }
 
 void CMainFrame::OnSize()
@@ -390,7 +418,7 @@ void CMainFrame::OnSize()
 void CMainFrame::OnSizing(WPARAM, RECT* pRect)
 {
     if (pRect)
-        pRect->bottom = SizingBottom(pRect->top, pRect->bottom);
+        pRect->bottom = SizingBottom(pRect->top, pRect->bottom, MinHeight());
 }
 
 // --- Commands ---
@@ -420,6 +448,9 @@ void CMainFrame::OnCommand(int nId, int nCode, HWND hControl)
         return;
     case IDC_CW_SEND:
         m_core.OnSendText();
+        return;
+    case ID_INDICATOR_WPM:
+        OnSpeedPane();
         return;
     case IDC_CW_OPTIONS:
     case ID_TOOL_OPTIONS:
@@ -508,8 +539,8 @@ LRESULT CMainFrame::OnNotify(NMHDR* pHeader)
     {
         // Fly-by prompts: the pointed button's prompt in the message pane.
         const auto* pHot = reinterpret_cast<NMTBHOTITEM*>(pHeader);
-        m_strPrompt =
-            (pHot->dwFlags & HICF_LEAVING) ? std::wstring() : PromptLine(static_cast<UINT>(pHot->idNew), 0);
+        m_nPromptButton = (pHot->dwFlags & HICF_LEAVING) ? 0 : pHot->idNew;
+        m_strPrompt = m_nPromptButton ? PromptLine(static_cast<UINT>(m_nPromptButton), 0) : std::wstring();
         OnIdle();
         return 0;
     }
@@ -558,8 +589,11 @@ bool CMainFrame::IsTopmost()
 
 void CMainFrame::SetTopmost(bool bTopmost)
 {
+    // The frame alone, then its owned windows after it: Wine does not make a window topmost when it
+    // places its owned windows (an open options sheet, floating bars) first.
     SetWindowPos(m_hWnd, bTopmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    KeepOwnedAbove();
     m_state.m_bViewTop = bTopmost ? 1 : 0;
 }
 
@@ -613,6 +647,10 @@ void CMainFrame::OnShowManual()
 void CMainFrame::OnOptions()
 {
     RunOptionsSheet(*this);
+    // Wine does not make a window topmost while a dialog it owns is open: what OK or 適用 chose is put
+    // in force again once the sheet has closed.
+    if (IsTopmost() != (m_state.m_bViewTop == 1))
+        SetTopmost(m_state.m_bViewTop == 1);
 }
 
 void CMainFrame::OnAbout()
@@ -693,6 +731,7 @@ void CMainFrame::OnMenuSelect(UINT nId, UINT nFlags, HMENU hMenu)
     else
     {
         m_bInMenu = true;
+        m_nPromptButton = 0;
         m_strPrompt = (nFlags & (MF_POPUP | MF_SEPARATOR)) ? std::wstring() : PromptLine(nId, 0);
     }
     OnIdle();
@@ -706,15 +745,16 @@ void CMainFrame::OnIdle()
         return;
     m_wndCwBar.ShowWpm(m_state.m_nWpm);
     SpeedPaneUpdate();
-    // The message pane: a menu or button prompt while one is pointed at, else the keyer pane (a memory
-    // kept back by the mode, the keyer library, the keyer itself).
-    const std::wstring message =
-        !m_strPrompt.empty() ? m_strPrompt
-        : m_bInMenu
-            ? std::wstring()
-            : WideFromCp932(KeyerPaneChoice(m_keyerLib.State(), m_core.UnkeyedMode(),
-                                            KeyerPaneText(m_strKeyerVersion, m_state.m_bKeyerLost != 0)));
-    m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneMessage, message);
+    m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneMessage, MessagePaneNow());
+    // The first idle update after the window is shown: the bars restored floating come above it.
+    if (!m_bOwnedPlaced && IsWindowVisible(m_hWnd))
+    {
+        m_bOwnedPlaced = true;
+        KeepOwnedAbove();
+    }
+    // A log handed over while a dialog was open: opened now that none is.
+    if (!m_strPendingOpen.empty() && IsWindowEnabled(m_hWnd) && !m_bInMenu)
+        PostMessageW(m_hWnd, kMsgOpenPendingLog, 0, 0);
     auto indicator = [](int vk, UINT nId)
     { return (GetKeyState(vk) & 1) ? LoadResourceString(nId) : std::wstring(); };
     m_wndStatusBar.SetPaneText(CWpmStatusBar::kPaneKana, indicator(VK_KANA, ID_INDICATOR_KANA));
@@ -733,17 +773,7 @@ void CMainFrame::OnIdle()
 
 void CMainFrame::SpeedPaneUpdate()
 {
-    // Formatted before the pop-up runs: a speed changed there shows at the next update.
-    const std::wstring text = WideFromCp932(SpeedPaneText(m_state.m_nWpm));
-    if (m_wndStatusBar.m_bPaneClicked == 1 && BringOpenDialogForward())
-        m_wndStatusBar.m_bPaneClicked = 0;
-    if (m_wndStatusBar.m_bPaneClicked == 1)
-    {
-        CWpmDlg dlg([this] { return GetWpm(); }, [this](int nWpm) { SetWpm(nWpm); });
-        dlg.DoModal(m_hWnd);
-        m_wndStatusBar.m_bPaneClicked = 0;
-    }
-    m_wndStatusBar.SetWpmPane(text);
+    m_wndStatusBar.SetWpmPane(WideFromCp932(SpeedPaneText(m_state.m_nWpm)));
 }
 
 // --- Keyer and hook operations ---

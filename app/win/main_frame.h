@@ -105,6 +105,24 @@ private:
     bool BringOpenDialogForward();
     void OnSize();
     void OnSizing(WPARAM nEdge, RECT* pRect);
+    // main_frame_window.cpp: the least height that keeps two lines of the log below the shown bars,
+    // and the window grown to it when a bar shown or a saved size leaves less.
+    int MinHeight() const;
+    void KeepLogVisible();
+    // A log handed over by a second start (WM_COPYDATA): opened as the Open command would, once no
+    // dialog of the program is open.
+    bool OnOpenRequest(const COPYDATASTRUCT& data);
+    void OpenPendingLog();
+    // The frame's visible owned windows (floating bars, an open dialog) put back above it, in their
+    // order, topmost when it is: Wine leaves them under their owner when the owner is shown, restored
+    // or made topmost after them.
+    void KeepOwnedAbove();
+    void PostKeepOwnedAbove();
+    // A click on the speed pane: the speed pop-up.
+    void OnSpeedPane();
+    // The message pane: a prompt while its menu item or tool bar button is pointed at, else the
+    // keyer's version.
+    std::wstring MessagePaneNow();
     void OnCommand(int nId, int nCode, HWND hControl);
     LRESULT OnNotify(NMHDR* pHeader);
     void OnInitMenuPopup(HMENU hMenu);
@@ -158,5 +176,13 @@ private:
     HACCEL m_hAccel = nullptr;
     // The prompt shown in the message pane while a menu item or tool bar button is pointed at.
     std::wstring m_strPrompt;
+    int m_nPromptButton = 0; // the tool bar button whose prompt is shown; 0 for a menu item's
     bool m_bInMenu = false;
+    bool m_bGrowing = false;
+    static constexpr UINT kMsgOpenPendingLog = WM_APP + 1;
+    static constexpr UINT kMsgKeepOwnedAbove = WM_APP + 3;
+    bool m_bOwnedAbovePosted = false;
+    bool m_bOwnedPlaced = false;
+    // A log a second start asked to open, not yet opened.
+    std::wstring m_strPendingOpen;
 };

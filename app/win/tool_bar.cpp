@@ -107,3 +107,17 @@ void CToolBar::EnableButton(int nCommand, bool bEnable)
     if (bEnabled != bEnable)
         SendMessageW(m_hWnd, TB_ENABLEBUTTON, static_cast<WPARAM>(nCommand), bEnable ? TRUE : FALSE);
 }
+
+bool CToolBar::IsButtonPointed(int nCommand) const
+{
+    POINT pt = {};
+    if (!m_hWnd || !IsWindowVisible(m_hWnd) || !GetCursorPos(&pt) || WindowFromPoint(pt) != m_hWnd)
+        return false;
+    ScreenToClient(m_hWnd, &pt);
+    const LRESULT nIndex = SendMessageW(m_hWnd, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&pt));
+    TBBUTTON button = {};
+    return nIndex >= 0 &&
+           SendMessageW(m_hWnd, TB_GETBUTTON, static_cast<WPARAM>(nIndex),
+                        reinterpret_cast<LPARAM>(&button)) &&
+           button.idCommand == nCommand;
+}

@@ -20,6 +20,8 @@ public:
     bool IsVisible() const { return m_hWnd && IsWindowVisible(m_hWnd); }
     // Enables a button (changed only when it differs).
     void EnableButton(int nCommand, bool bEnable);
+    // True while the mouse pointer is on the button of this command, with no other window over it.
+    bool IsButtonPointed(int nCommand) const;
 
     // --- CDockableBar ---
     HWND BarWindow() const override { return m_hWnd; }

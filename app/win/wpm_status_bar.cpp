@@ -91,12 +91,13 @@ LRESULT CWpmStatusBar::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_LBUTTONDOWN)
     {
-        // The pop-up opens at the next idle update, after this click has been handled.
+        // Posted: the pop-up's modal loop starts once this click has been handled.
         RECT rc = {};
         SendMessageW(m_hWnd, SB_GETRECT, kPaneWpm, reinterpret_cast<LPARAM>(&rc));
         const POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (PtInRect(&rc, pt))
-            m_bPaneClicked = 1;
+        if (PtInRect(&rc, pt) && m_nPaneId != 0)
+            PostMessageW(GetParent(m_hWnd), WM_COMMAND, MAKEWPARAM(m_nPaneId, 0),
+                         reinterpret_cast<LPARAM>(m_hWnd));
     }
     else if (msg == WM_SIZE)
     {

@@ -1,5 +1,5 @@
-// The status bar: the message pane, the speed pane (a click opens the speed pop-up at the next idle
-// update) and the Kana, Caps, Num and Scroll lock indicators.
+// The status bar: the message pane, the speed pane (a click on it is the frame's command of the pane's
+// id, which opens the speed pop-up) and the Kana, Caps, Num and Scroll lock indicators.
 #pragma once
 
 #include "app/win/window_base.h"
@@ -29,7 +29,6 @@ public:
     void SetWpmPane(const std::wstring& text);
     void Relayout();
 
-    int m_bPaneClicked = 0;
     int m_nPaneId = 0; // command id of the clickable pane (the speed)
 
 protected:

@@ -83,9 +83,50 @@ bool CZelkHLApp::ActivateRunningInstance()
             ShowWindow(hWnd, SW_RESTORE);
         // Its open dialog, such as the options, comes forward with it.
         SetForegroundWindow(GetLastActivePopup(hWnd));
+        // The log this start was asked to open (a log double-clicked while the program runs) is the
+        // running instance's to open. It only takes the path here; it asks its questions later.
+        if (!m_strFile.empty())
+        {
+            const std::string bytes = OpenRequestBytes(std::u16string(m_strFile.begin(), m_strFile.end()));
+            COPYDATASTRUCT cds = {};
+            cds.dwData = kOpenRequestData;
+            cds.cbData = static_cast<DWORD>(bytes.size());
+            cds.lpData = const_cast<char*>(bytes.data());
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(hWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_ABORTIFHUNG,
+                                kWaitForInstanceMs, &result);
+        }
         return true;
     }
     return false;
+}
+
+std::wstring CZelkHLApp::CommandLineFile()
+{
+    // A log file named on the command line is opened into the view; the platform's switches are not
+    // ours.
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::wstring file;
+    for (int i = 1; argv && i < argc; ++i)
+        if (argv[i][0] != L'/' && argv[i][0] != L'-')
+        {
+            file = argv[i];
+            break;
+        }
+    if (argv)
+        LocalFree(argv);
+    // Taken as a full path now, against the folder the program started in: the file dialogs may
+    // change the current folder later, saves and the recent files must still find this file, and a
+    // running instance started elsewhere opens it.
+    if (!file.empty())
+    {
+        const DWORD n = GetFullPathNameW(file.c_str(), 0, nullptr, nullptr);
+        std::wstring full(n, L'\0');
+        if (n > 0 && GetFullPathNameW(file.c_str(), n, full.data(), nullptr) == n - 1)
+            file.assign(full.c_str());
+    }
+    return file;
 }
 
 bool CZelkHLApp::InitInstance()
@@ -93,6 +134,7 @@ bool CZelkHLApp::InitInstance()
     // Nothing is ever loaded from the working folder, where the settings and logs live.
     SetDllDirectoryW(L"");
 
+    m_strFile = CommandLineFile();
     if (!BecomeTheInstance())
         return false;
 
@@ -117,28 +159,7 @@ bool CZelkHLApp::InitInstance()
         return false;
     }
 
-    // A log file named on the command line is opened into the view; the platform's switches are not
-    // ours.
-    int argc = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    std::wstring file;
-    for (int i = 1; argv && i < argc; ++i)
-        if (argv[i][0] != L'/' && argv[i][0] != L'-')
-        {
-            file = argv[i];
-            break;
-        }
-    if (argv)
-        LocalFree(argv);
-    // Taken as a full path now, against the folder the program started in: the file dialogs may
-    // change the current folder later, and saves and the recent files must still find this file.
-    if (!file.empty())
-    {
-        const DWORD n = GetFullPathNameW(file.c_str(), 0, nullptr, nullptr);
-        std::wstring full(n, L'\0');
-        if (n > 0 && GetFullPathNameW(file.c_str(), n, full.data(), nullptr) == n - 1)
-            file.assign(full.c_str());
-    }
+    const std::wstring& file = m_strFile;
     const bool bOpened =
         file.empty() ? m_pFrame->Document().OnNewDocument() : m_pFrame->Document().OnOpenDocument(file);
     if (!bOpened)

@@ -23,11 +23,16 @@ public:
     int Run();
 
 private:
-    // Restores and brings forward a running instance; true when there is one.
-    static bool ActivateRunningInstance();
+    // Restores and brings forward a running instance, handing it the log this start was asked to
+    // open; true when there is one.
+    bool ActivateRunningInstance();
     // Takes the instance mutex before any window exists, so of parallel starts exactly one runs; the
     // others bring it forward once its window is marked. False when this start is to end.
     bool BecomeTheInstance();
+    // The log file named on the command line, as a full path; empty when none is named.
+    static std::wstring CommandLineFile();
+
+    std::wstring m_strFile;
 
     std::string m_strSettingsPath;
     RecentFileList m_recent;

@@ -99,6 +99,94 @@ TEST(ShellRules, SizingKeepsAtLeast120Pixels)
         EXPECT_EQ(c.expected, SizingBottom(c.nTop, c.nBottom)) << c.nTop << " " << c.nBottom;
 }
 
+TEST(ShellRules, SizingKeepsTheMinimumOfTheShownBars)
+{
+    const struct
+    {
+        int nTop, nBottom, nMin, expected;
+    } cases[] = {
+        {100, 150, 183, 283}, // dragged below the minimum
+        {100, 282, 183, 283}, {100, 283, 183, 283},
+        {100, 284, 183, 284}, {100, 150, 90, 220}, // never below 120
+        {0, 500, 600, 600},   {-50, 0, 130, 80},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, SizingBottom(c.nTop, c.nBottom, c.nMin))
+            << c.nTop << " " << c.nBottom << " " << c.nMin;
+}
+
+// Two lines of the log below whatever the window shows around it, never less than 120 pixels.
+TEST(ShellRules, MinimumHeightKeepsTwoLinesOfTheLog)
+{
+    const struct
+    {
+        int nAroundLog, nLineHeight, expected;
+    } cases[] = {
+        {80, 12, 120},  // the Fn bar alone: 120 holds
+        {96, 12, 120},  // exactly two lines at 120
+        {97, 12, 121},  // one pixel more around the log
+        {151, 12, 175}, // tool bar and CW bar shown (what left a 1-pixel log at 150)
+        {151, 18, 187}, // a larger font
+        {0, 0, 120},    {-5, -3, 120}, {0x7FFFFFFF, 12, 0x7FFF}, // nonsense stays a window height
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, MinFrameHeight(c.nAroundLog, c.nLineHeight))
+            << c.nAroundLog << " " << c.nLineHeight;
+}
+
+TEST(ShellRules, MessagePaneShowsAPromptOnlyWhileItsButtonIsPointedAt)
+{
+    const struct
+    {
+        bool bInMenu, bHasPrompt, bPointed;
+        MessagePaneText expected;
+    } cases[] = {
+        {false, false, false, MessagePaneText::KeyerVersion},
+        {false, false, true, MessagePaneText::KeyerVersion},
+        {false, true, true, MessagePaneText::Prompt},
+        // The bar docked away under the pointer, or a dialog closed over it: the version again.
+        {false, true, false, MessagePaneText::KeyerVersion},
+        {true, true, false, MessagePaneText::Prompt}, // a menu item's prompt
+        {true, false, false, MessagePaneText::Blank}, // a submenu or separator
+        {true, false, true, MessagePaneText::Blank},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.bInMenu << c.bHasPrompt << c.bPointed);
+        EXPECT_EQ(c.expected, MessagePaneShows(c.bInMenu, c.bHasPrompt, c.bPointed));
+    }
+}
+
+TEST(ShellRules, AnOpenRequestCarriesItsPathWhole)
+{
+    const std::u16string paths[] = {u"C:\\ZelkL32\\log.txt", u"C:\\\u30ED\u30B0\\JA1ZLO.txt", u"x",
+                                    std::u16string(300, u'a')};
+    for (const auto& path : paths)
+    {
+        const std::string bytes = OpenRequestBytes(path);
+        std::u16string back;
+        ASSERT_TRUE(ParseOpenRequest(kOpenRequestData, bytes.data(), bytes.size(), back));
+        EXPECT_EQ(path, back);
+    }
+}
+
+TEST(ShellRules, AnythingElseIsNoOpenRequest)
+{
+    const std::string good = OpenRequestBytes(u"C:\\a.txt");
+    std::u16string path = u"unchanged";
+    auto refused = [&](std::uintptr_t dwData, const std::string& bytes)
+    { return !ParseOpenRequest(dwData, bytes.data(), bytes.size(), path); };
+    EXPECT_TRUE(refused(0x10020, good)) << "a logger record's window handle";
+    EXPECT_TRUE(refused(kOpenRequestData, good.substr(0, good.size() - 1))) << "half a code unit";
+    EXPECT_TRUE(refused(kOpenRequestData, OpenRequestBytes(u""))) << "no path";
+    EXPECT_TRUE(refused(kOpenRequestData, "ZelkL32.Opem" + good.substr(12)));
+    EXPECT_TRUE(refused(kOpenRequestData, OpenRequestBytes(std::u16string(u"a\0b", 3)))) << "a zero inside";
+    EXPECT_TRUE(refused(kOpenRequestData, OpenRequestBytes(std::u16string(32768, u'a'))))
+        << "longer than any path";
+    EXPECT_FALSE(ParseOpenRequest(kOpenRequestData, nullptr, good.size(), path));
+    EXPECT_EQ(u"unchanged", path);
+}
+
 TEST(ShellRules, SliderPositionsMapToFiftyMinusPosition)
 {
     EXPECT_EQ(50, WpmFromSliderPos(0));
@@ -165,6 +253,7 @@ TEST(ShellRules, CommandsThatOpenADialog)
         {57664, true},                 // about
         {32776, true},                 // options (menu)
         {1059, true},                  // options (CW bar)
+        {32772, true},                 // the speed pane's click: the speed pop-up
         {1000, false},                 // Fn buttons send; with Shift the editor guards itself
         {1011, false},  {1061, false}, // send the CW bar's text
         {32771, false},                // bars, topmost, Fn count, bank, Kana, manual

@@ -186,7 +186,9 @@ TEST_F(Docking, TheFnBarFloatsWithItsTitleAndADoubleClickDocksItBack)
     GetClientRect(floating, &client);
     EXPECT_EQ(Width(WindowRect(fnBar)), client.right) << "the window holds the bar";
     EXPECT_EQ(Height(WindowRect(fnBar)), client.bottom);
-    EXPECT_EQ(729, Width(WindowRect(fnBar))) << "as wide as the main window";
+    // As wide as the main window up to where the ninth button starts (5 + 8 × 89 + 10): with eight
+    // buttons nothing of it shows.
+    EXPECT_EQ(727, Width(WindowRect(fnBar))) << "as wide as the main window, without the ninth button";
     RECT where = WindowRect(floating);
     EXPECT_TRUE(PtInRect(&where, to)) << "it floats under the cursor";
     EXPECT_EQ(0, In(m_program, m_program.LogView()).top) << "the log takes the bar's place";

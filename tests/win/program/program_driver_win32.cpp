@@ -650,9 +650,9 @@ bool Program::Spawn(const std::wstring& exe, const std::wstring& cwd, const std:
     return true;
 }
 
-bool Program::Launch(const std::wstring& exe, const std::wstring& cwd)
+bool Program::Launch(const std::wstring& exe, const std::wstring& cwd, const std::wstring& args)
 {
-    return Spawn(exe, cwd, L"");
+    return Spawn(exe, cwd, args);
 }
 
 bool Program::Start(const std::wstring& exe, const std::wstring& cwd, const std::wstring& args, DWORD waitMs)

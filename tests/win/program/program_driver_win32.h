@@ -175,7 +175,7 @@ public:
     bool Start(const std::wstring& exe, const std::wstring& cwd, const std::wstring& args = L"",
                DWORD waitMs = 30000);
     // Starts without waiting for a window (a second instance).
-    bool Launch(const std::wstring& exe, const std::wstring& cwd);
+    bool Launch(const std::wstring& exe, const std::wstring& cwd, const std::wstring& args = L"");
     const std::string& Error() const { return m_error; }
 
     HANDLE Process() const { return m_pi.hProcess; }
