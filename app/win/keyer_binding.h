@@ -19,9 +19,13 @@ public:
     // Unloads it; false when none was loaded.
     bool Unload();
     bool IsLoaded() const { return m_hModule != nullptr; }
+    // Asks the system to tell the window (WM_DEVICECHANGE) when a HID device arrives, so that a keyer
+    // plugged in while the program runs is found. The request ends with the binding.
+    void WatchArrivals(HWND hWnd);
 
     KeyerApi m_api;
 
 private:
     HMODULE m_hModule = nullptr;
+    HDEVNOTIFY m_hArrivals = nullptr;
 };

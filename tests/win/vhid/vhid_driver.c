@@ -210,8 +210,7 @@ static NTSTATUS AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* fdo)
         ++s->nGeneration;
         s->pFdo = fdo;
         s->input.nCount = s->output.nCount = 0;
-        s->szProduct[0] = s->szManufacturer[0] = 0;
-        ext->nSlot = i;
+        ext->nSlot = i; /* the strings stay: a far end may have given them before the device came */
     }
     KeReleaseSpinLock(&g_lock, irql);
     if (i == VHID_MAX_SLOTS)
@@ -413,23 +412,19 @@ static NTSTATUS ControlRequest(IRP* irp)
     }
     case IOCTL_VHID_ATTACH:
     {
+        /* Taken for an empty slot too: the device installed next into it answers with them, so
+         * that a host opening it at once reads them. */
         const VhidAttach* a = (const VhidAttach*)buffer;
-        NTSTATUS status = STATUS_SUCCESS;
+        Slot* s;
         if (inLength < sizeof *a || a->nSlot >= VHID_MAX_SLOTS)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        s = &g_slots[a->nSlot];
         KeAcquireSpinLock(&g_lock, &irql);
-        if (!g_slots[a->nSlot].bPresent)
-            status = STATUS_DEVICE_NOT_CONNECTED;
-        else
-        {
-            Slot* s = &g_slots[a->nSlot];
-            RtlCopyMemory(s->szProduct, a->szProduct, sizeof s->szProduct);
-            RtlCopyMemory(s->szManufacturer, a->szManufacturer, sizeof s->szManufacturer);
-            s->szProduct[VHID_STRING_CHARS - 1] = s->szManufacturer[VHID_STRING_CHARS - 1] = 0;
-            s->input.nCount = s->output.nCount = 0;
-        }
+        RtlCopyMemory(s->szProduct, a->szProduct, sizeof s->szProduct);
+        RtlCopyMemory(s->szManufacturer, a->szManufacturer, sizeof s->szManufacturer);
+        s->szProduct[VHID_STRING_CHARS - 1] = s->szManufacturer[VHID_STRING_CHARS - 1] = 0;
         KeReleaseSpinLock(&g_lock, irql);
-        return Complete(irp, status, 0);
+        return Complete(irp, STATUS_SUCCESS, 0);
     }
     case IOCTL_VHID_PULL_OUTPUT:
     {

@@ -25,7 +25,7 @@
 #define VHID_CTL(function) ((0x22u << 16) | ((function) << 2))
 /* out: VhidSlots */
 #define IOCTL_VHID_LIST VHID_CTL(0x900)
-/* in: VhidAttach. Sets the device's strings and empties its queues. */
+/* in: VhidAttach. Sets the strings of the slot's device, or of the next one installed into it. */
 #define IOCTL_VHID_ATTACH VHID_CTL(0x901)
 /* in: VhidSlot; out: VhidReport. Waits for the next output report the host wrote; fails when the
  * device is removed. */

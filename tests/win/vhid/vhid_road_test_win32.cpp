@@ -38,6 +38,18 @@ bool LoggerInFront(const Fixture& fixture)
         },
         10000);
 }
+// Types the mode, the report and the call sign into their boxes, leaving the focus in the call box.
+void TypeFields(const Fixture& fixture)
+{
+    const std::pair<int, std::string> fields[] = {
+        {kRoadModeBox, "CW"}, {kRoadRstBox, "579"}, {kRoadCallBox, "JA1ABC"}};
+    for (const auto& f : fields)
+    {
+        fixture.SetText(f.first, "");
+        ASSERT_TRUE(fixture.Focus(f.first));
+        ASSERT_NE("<no answer>", fixture.Type(f.second));
+    }
+}
 } // namespace
 
 TEST(RoadOnTheRealLibrary, F2InTheLoggerKeysTheMemoryThroughTheDevicePacedByTheKeyer)
@@ -60,14 +72,7 @@ TEST(RoadOnTheRealLibrary, F2InTheLoggerKeysTheMemoryThroughTheDevicePacedByTheK
         bSpeed = bSpeed || (r[1] == 0x24 && r[2] == 12);
     EXPECT_TRUE(bSpeed);
     ASSERT_TRUE(LoggerInFront(fixture));
-    const std::pair<int, std::string> fields[] = {
-        {kRoadModeBox, "CW"}, {kRoadRstBox, "579"}, {kRoadCallBox, "JA1ABC"}};
-    for (const auto& f : fields)
-    {
-        fixture.SetText(f.first, "");
-        ASSERT_TRUE(fixture.Focus(f.first));
-        ASSERT_NE("<no answer>", fixture.Type(f.second));
-    }
+    TypeFields(fixture);
 
     fixture.Press(VK_F2);
     std::vector<unsigned> expected = CodesOf("JA1ABC UR 579 ");
@@ -80,5 +85,41 @@ TEST(RoadOnTheRealLibrary, F2InTheLoggerKeysTheMemoryThroughTheDevicePacedByTheK
         EXPECT_EQ(50, keyed[i].nWpm);
         EXPECT_FALSE(keyed[i].bCut);
     }
+    EXPECT_TRUE(program.Close());
+}
+
+// Beyond start-up: a keyer plugged in while the program runs is found on its arrival and set up as
+// at start-up, then keys.
+TEST(RoadOnTheRealLibrary, KeyerPluggedInWhileTheProgramRunsIsFoundAndKeys)
+{
+    ASSERT_TRUE(RunVhidInstaller("reset 0"));
+    Fixture fixture;
+    ASSERT_TRUE(fixture.Start()) << fixture.Error();
+    const std::wstring work = FreshWorkDir(L"real_arrival");
+    VirtualKeyer keyer(0);
+    keyer.LogKeyedTo(work + L"\\morvik_emulated.log");
+    Program program;
+    ASSERT_TRUE(
+        program.Start(work, "[Keyer]\r\nWPM=40\r\n[Window]\r\nCloseAnyway=1\r\n[Bank-B]\r\nFn02=TEST\r\n"))
+        << program.Error();
+    PumpFor(300);
+    ASSERT_TRUE(keyer.Announce());
+    ASSERT_TRUE(RunVhidInstaller("install"));
+    ASSERT_TRUE(keyer.Start());
+    // The program opened it on its arrival and sent its settings: 40 WPM is speed byte 15.
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            for (const DeviceReport& r : keyer.Reports())
+                if (r[1] == 0x24 && r[2] == 15)
+                    return true;
+            return false;
+        },
+        10000));
+    ASSERT_TRUE(LoggerInFront(fixture));
+    TypeFields(fixture);
+    fixture.Press(VK_F2);
+    const std::vector<KeyedLine> keyed = program.WaitKeyed(4, 20000, 800);
+    EXPECT_EQ(CodesOf("TEST"), Codes(keyed)) << Describe(keyed);
     EXPECT_TRUE(program.Close());
 }

@@ -92,6 +92,23 @@ bool VirtualKeyer::Start()
     return true;
 }
 
+bool VirtualKeyer::Announce()
+{
+    HANDLE h = OpenControl();
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    std::shared_ptr<HidStream> stream = m_keyer->Open(EmulatedKeyer::PathOf(0));
+    VhidAttach attach = {};
+    attach.nSlot = static_cast<unsigned>(m_nSlot);
+    CopyString(attach.szProduct, stream->ProductString());
+    CopyString(attach.szManufacturer, stream->ManufacturerString());
+    DWORD n = 0;
+    const bool ok =
+        DeviceIoControl(h, IOCTL_VHID_ATTACH, &attach, sizeof attach, nullptr, 0, &n, nullptr) != 0;
+    CloseHandle(h);
+    return ok;
+}
+
 void VirtualKeyer::Stop()
 {
     m_bRun.store(false);

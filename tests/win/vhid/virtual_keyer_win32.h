@@ -31,6 +31,9 @@ public:
     // Attaches to the device in the slot: gives it the core's strings and starts serving it.
     // False when the driver is not loaded or no device holds the slot.
     bool Start();
+    // Gives the driver the core's strings for the slot's device, or for the one installed next into
+    // the slot, so that a host that opens it on its arrival reads them. False without the driver.
+    bool Announce();
     // Stops serving; the device stays.
     void Stop();
 
