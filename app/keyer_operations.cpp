@@ -73,3 +73,16 @@ void CloseKeyer(FrameState& s, const KeyerApi& k)
         k.morvikClose(s.m_nKeyerId);
     s.m_nKeyerId = -1;
 }
+
+bool ReopenKeyerOnArrival(FrameState& s, const KeyerApi& k, const Weights& w, std::string* pVersion)
+{
+    if (!k.morvikOpen || (s.m_nKeyerId != -1 && !s.m_bKeyerLost))
+        return false;
+    CloseKeyer(s, k);
+    const std::string text = OpenKeyer(s, k, w);
+    if (s.m_nKeyerId == -1)
+        return false; // another kind of device arrived
+    s.m_bKeyerLost = 0;
+    *pVersion = text;
+    return true;
+}

@@ -35,3 +35,9 @@ int HookActionFor(const FrameState& s, int z);
 std::string OpenKeyer(FrameState& s, const KeyerApi& k, const Weights& w);
 // Shutdown: morvikClose(id) when id != -1 and the entry exists; id becomes -1 in every case.
 void CloseKeyer(FrameState& s, const KeyerApi& k);
+// A HID device arrived while the program runs: the keyer is looked for again when none is open, or
+// when the open one was found lost (its slot is dead, so it is closed first). OpenKeyer then runs as
+// at start-up. True when a keyer opened: *pVersion is its version text, the lost mark is cleared,
+// and the caller hands the new interface its window. Nothing is called while the keyer in use is
+// still there, or when the library has no morvikOpen.
+bool ReopenKeyerOnArrival(FrameState& s, const KeyerApi& k, const Weights& w, std::string* pVersion);

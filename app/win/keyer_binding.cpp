@@ -1,5 +1,7 @@
 #include "app/win/keyer_binding.h"
 
+#include <dbt.h>
+
 #include <string>
 
 namespace
@@ -34,7 +36,24 @@ template <typename Entry> void Bind(HMODULE hModule, const char* pszName, Entry&
 
 KeyerBinding::~KeyerBinding()
 {
+    if (m_hArrivals)
+        UnregisterDeviceNotification(m_hArrivals);
     Unload();
+}
+
+void KeyerBinding::WatchArrivals(HWND hWnd)
+{
+    // The HID interface class (hidclass.h's GUID_DEVINTERFACE_HID), named here so that no HID
+    // library is linked into the program.
+    static const GUID kHidInterface = {
+        0x4d1e55b2, 0xf16f, 0x11cf, {0x88, 0xcb, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+    if (m_hArrivals)
+        return;
+    DEV_BROADCAST_DEVICEINTERFACE_W filter = {};
+    filter.dbcc_size = sizeof filter;
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    filter.dbcc_classguid = kHidInterface;
+    m_hArrivals = RegisterDeviceNotificationW(hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
 }
 
 bool KeyerBinding::Load()

@@ -22,10 +22,14 @@ public:
     bool IsLoaded() const { return m_hModule != nullptr; }
     // What the last Load found; Missing before any.
     KeyerLibraryState State() const { return m_state; }
+    // Asks the system to tell the window (WM_DEVICECHANGE) when a HID device arrives, so that a keyer
+    // plugged in while the program runs is found. The request ends with the binding.
+    void WatchArrivals(HWND hWnd);
 
     KeyerApi m_api;
 
 private:
     HMODULE m_hModule = nullptr;
     KeyerLibraryState m_state = KeyerLibraryState::Missing;
+    HDEVNOTIFY m_hArrivals = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "app/win/wpm_dlg.h"
 
 #include <commctrl.h>
+#include <dbt.h>
 #include <shellapi.h>
 #include <windowsx.h>
 
@@ -238,6 +239,9 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         m_core.OnTimer(static_cast<unsigned>(wParam));
         return 0;
+    case WM_DEVICECHANGE:
+        OnDeviceChange(wParam);
+        return TRUE;
     case WM_COPYDATA:
     {
         const auto* pData = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
@@ -317,6 +321,19 @@ void CMainFrame::StartHookAndKeyer()
     m_strKeyerVersion = OpenKeyer(m_state, m_keyerLib.m_api, ReadWeights(m_settings));
     m_state.m_nKeyerNotifyMsg = RegisterWindowMessageW(kKeyerNotifyName);
     if (m_state.m_nKeyerId != -1 && m_keyerLib.m_api.morvikSetCallbackWindow)
+        m_keyerLib.m_api.morvikSetCallbackWindow(m_state.m_nKeyerId, m_hWnd);
+    if (m_keyerLib.IsLoaded())
+        m_keyerLib.WatchArrivals(m_hWnd);
+}
+
+void CMainFrame::OnDeviceChange(WPARAM nEvent)
+{
+    std::string strVersion;
+    if (nEvent != DBT_DEVICEARRIVAL ||
+        !ReopenKeyerOnArrival(m_state, m_keyerLib.m_api, ReadWeights(m_settings), &strVersion))
+        return;
+    m_strKeyerVersion = strVersion;
+    if (m_keyerLib.m_api.morvikSetCallbackWindow)
         m_keyerLib.m_api.morvikSetCallbackWindow(m_state.m_nKeyerId, m_hWnd);
 }
 

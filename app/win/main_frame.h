@@ -132,6 +132,8 @@ private:
     void RestoreBarLayout();
     void SaveBarLayoutAndPlacement();
     void StartHookAndKeyer();
+    // WM_DEVICECHANGE: a HID device arrived; a keyer is opened and set up as at start-up when none is.
+    void OnDeviceChange(WPARAM nEvent);
     void UpdateRecentFileMenu(HMENU hFileMenu);
     void SpeedPaneUpdate();
 

@@ -16,6 +16,9 @@
 // send it: the program's part of the road alone, and how long the program takes to handle it.
 #include "tests/win/road/road_driver_win32.h"
 #include "tests/win/road/road_fixture_protocol.h"
+#ifdef ZELK_ROAD_REAL_KEYER
+#include "tests/win/vhid/virtual_keyer_win32.h"
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -179,7 +182,20 @@ int main()
     Program program;
     const std::string ini =
         "[Keyer]\r\nWPM=50\r\n[Bank-B]\r\nFn02=$C UR $R [KN]\r\n[Window]\r\nCloseAnyway=1\r\n";
-    if (!program.Start(FreshWorkDir(L"latency"), ini))
+    const std::wstring work = FreshWorkDir(L"latency");
+#ifdef ZELK_ROAD_REAL_KEYER
+    // The real morvik.dll beside the program, on the virtual keyer device; its far end runs here and
+    // writes the keyed log where the emulated library would.
+    std::printf("road latency on the real morvik.dll over the virtual keyer device:\n");
+    VirtualKeyer keyer(0);
+    keyer.LogKeyedTo(work + L"\\morvik_emulated.log");
+    if (!RunVhidInstaller("reset 1") || !keyer.Start())
+    {
+        std::printf("road latency: the virtual keyer cannot be installed\n");
+        return 1;
+    }
+#endif
+    if (!program.Start(work, ini))
     {
         std::printf("road latency: ZelkL32.exe does not start (%s)\n", program.Error().c_str());
         return 1;

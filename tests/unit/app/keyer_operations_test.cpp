@@ -329,3 +329,66 @@ TEST_F(KeyerOperations, CloseKeyerClosesAnOpenInterfaceOnce)
 }
 
 } // namespace
+
+TEST_F(KeyerOperations, ArrivalOpensTheKeyerWhenNoneIsOpenOrTheOpenOneIsLost)
+{
+    const struct
+    {
+        const char* name;
+        int nId;        // interface before the arrival
+        int bLost;      // whether it was found lost
+        int nOpen;      // what morvikOpen gives
+        bool bReopened; // what the call returns
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"none open, a keyer arrives",
+         -1,
+         0,
+         0,
+         true,
+         {"Open(0)", "SetWPM(0,20)", "SetPTTParam(0,25,200)", "SetPaddle(0,1)", "SetSideTone(0,8)",
+          "SetWeight(0,2,6)", "GetVersion(0)"}},
+        {"the open one is lost",
+         3,
+         1,
+         1,
+         true,
+         {"Close(3)", "Open(0)", "SetWPM(1,20)", "SetPTTParam(1,25,200)", "SetPaddle(1,1)",
+          "SetSideTone(1,8)", "SetWeight(1,2,6)", "GetVersion(1)"}},
+        {"the keyer in use is still there", 3, 0, 1, false, {}},
+        {"another kind of device arrives",
+         -1,
+         0,
+         -1,
+         false,
+         {"Open(0)", "SetWPM(-1,20)", "SetPTTParam(-1,25,200)", "SetPaddle(-1,1)", "SetSideTone(-1,8)",
+          "SetWeight(-1,2,6)", "GetVersion(-1)"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_calls.clear();
+        state = FrameState();
+        state.m_nKeyerId = c.nId;
+        state.m_bKeyerLost = c.bLost;
+        g_nOpenResult = c.nOpen;
+        std::string version = "unchanged";
+        EXPECT_EQ(c.bReopened, ReopenKeyerOnArrival(state, keyer, Weights{1.0, 3.0}, &version));
+        EXPECT_EQ(c.calls, g_calls);
+        EXPECT_EQ(c.bReopened ? "MORVIK Ver.2.3" : "unchanged", version);
+        EXPECT_EQ(c.bReopened ? c.nOpen : c.nId, state.m_nKeyerId);
+        if (c.bReopened)
+        {
+            EXPECT_EQ(0, state.m_bKeyerLost);
+        }
+    }
+}
+
+TEST_F(KeyerOperations, ArrivalWithoutAnOpenEntryCallsNothing)
+{
+    const KeyerApi none;
+    state.m_nKeyerId = -1;
+    std::string version = "unchanged";
+    EXPECT_FALSE(ReopenKeyerOnArrival(state, none, Weights{}, &version));
+    EXPECT_EQ("unchanged", version);
+}

@@ -1,0 +1,125 @@
+// The road of a key press on the real morvik.dll: the Logger32 stand-in in front with a call sign and
+// a report typed into its boxes, F2 pressed through the system's input, the hook, the program, the
+// real library, the virtual keyer device, and the keyer core behind it, which keys in real time
+// and writes what it keyed where the road's readers read it.
+#include "tests/win/road/road_driver_win32.h"
+#include "tests/win/road/road_fixture_protocol.h"
+#include "virtual_keyer_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace road;
+
+namespace
+{
+constexpr unsigned kKnCode = 0xB4; // [KN]
+
+std::string Describe(const std::vector<KeyedLine>& lines)
+{
+    std::string text;
+    for (const KeyedLine& k : lines)
+        text += std::to_string(k.nStartMs) + "-" + std::to_string(k.nEndMs) + " '" + k.ch + "' " +
+                std::to_string(k.nWpm) + (k.bCut ? " cut" : "") + "\n";
+    return text;
+}
+
+bool LoggerInFront(const Fixture& fixture)
+{
+    return PumpUntil(
+        [&]
+        {
+            if (!fixture.Front(0))
+                return false;
+            PumpFor(100);
+            return GetForegroundWindow() == fixture.Main();
+        },
+        10000);
+}
+// Types the mode, the report and the call sign into their boxes, leaving the focus in the call box.
+void TypeFields(const Fixture& fixture)
+{
+    const std::pair<int, std::string> fields[] = {
+        {kRoadModeBox, "CW"}, {kRoadRstBox, "579"}, {kRoadCallBox, "JA1ABC"}};
+    for (const auto& f : fields)
+    {
+        fixture.SetText(f.first, "");
+        ASSERT_TRUE(fixture.Focus(f.first));
+        ASSERT_NE("<no answer>", fixture.Type(f.second));
+    }
+}
+} // namespace
+
+TEST(RoadOnTheRealLibrary, F2InTheLoggerKeysTheMemoryThroughTheDevicePacedByTheKeyer)
+{
+    ASSERT_TRUE(RunVhidInstaller("reset 1"));
+    Fixture fixture;
+    ASSERT_TRUE(fixture.Start()) << fixture.Error();
+    const std::wstring work = FreshWorkDir(L"real_f2");
+    VirtualKeyer keyer(0);
+    keyer.LogKeyedTo(work + L"\\morvik_emulated.log");
+    ASSERT_TRUE(keyer.Start());
+
+    Program program;
+    ASSERT_TRUE(program.Start(
+        work, "[Keyer]\r\nWPM=50\r\n[Window]\r\nCloseAnyway=1\r\n[Bank-B]\r\nFn02=$C UR $R [KN]\r\n"))
+        << program.Error();
+    // The program opened the device at start-up and set it up: speed 50 WPM is speed byte 12.
+    bool bSpeed = false;
+    for (const DeviceReport& r : keyer.Reports())
+        bSpeed = bSpeed || (r[1] == 0x24 && r[2] == 12);
+    EXPECT_TRUE(bSpeed);
+    ASSERT_TRUE(LoggerInFront(fixture));
+    TypeFields(fixture);
+
+    fixture.Press(VK_F2);
+    std::vector<unsigned> expected = CodesOf("JA1ABC UR 579 ");
+    expected.push_back(kKnCode);
+    const std::vector<KeyedLine> keyed = program.WaitKeyed(expected.size(), 20000, 800);
+    EXPECT_EQ(expected, Codes(keyed)) << Describe(keyed);
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(50, keyed[i].nWpm);
+        EXPECT_FALSE(keyed[i].bCut);
+    }
+    EXPECT_TRUE(program.Close());
+}
+
+// Beyond start-up: a keyer plugged in while the program runs is found on its arrival and set up as
+// at start-up, then keys.
+TEST(RoadOnTheRealLibrary, KeyerPluggedInWhileTheProgramRunsIsFoundAndKeys)
+{
+    ASSERT_TRUE(RunVhidInstaller("reset 0"));
+    Fixture fixture;
+    ASSERT_TRUE(fixture.Start()) << fixture.Error();
+    const std::wstring work = FreshWorkDir(L"real_arrival");
+    VirtualKeyer keyer(0);
+    keyer.LogKeyedTo(work + L"\\morvik_emulated.log");
+    Program program;
+    ASSERT_TRUE(
+        program.Start(work, "[Keyer]\r\nWPM=40\r\n[Window]\r\nCloseAnyway=1\r\n[Bank-B]\r\nFn02=TEST\r\n"))
+        << program.Error();
+    PumpFor(300);
+    ASSERT_TRUE(keyer.Announce());
+    ASSERT_TRUE(RunVhidInstaller("install"));
+    ASSERT_TRUE(keyer.Start());
+    // The program opened it on its arrival and sent its settings: 40 WPM is speed byte 15.
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            for (const DeviceReport& r : keyer.Reports())
+                if (r[1] == 0x24 && r[2] == 15)
+                    return true;
+            return false;
+        },
+        10000));
+    ASSERT_TRUE(LoggerInFront(fixture));
+    TypeFields(fixture);
+    fixture.Press(VK_F2);
+    const std::vector<KeyedLine> keyed = program.WaitKeyed(4, 20000, 800);
+    EXPECT_EQ(CodesOf("TEST"), Codes(keyed)) << Describe(keyed);
+    EXPECT_TRUE(program.Close());
+}
