@@ -379,3 +379,9 @@ void LogEdit::Resync()
     m_nRaw = length;
     m_nBytes = Bytes(Text());
 }
+
+void LogEdit::Follow()
+{
+    if (m_buffer.Length() != m_nRaw)
+        Resync();
+}

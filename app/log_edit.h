@@ -81,6 +81,8 @@ public:
     // A change the buffer made that did not pass through here: the breaks that still stand are kept,
     // the bytes counted again.
     void Resync();
+    // Resync when the buffer's length is not what the last change here left.
+    void Follow();
     // Positions: the control's (with breaks) to the text's and back.
     std::size_t ToText(std::size_t raw) const;
     std::size_t ToRaw(std::size_t text, bool bAfterBreak = false) const;
