@@ -140,6 +140,7 @@ private:
     bool m_bSettingsLoaded = false;
     bool m_bShutDown = false;
     bool m_bSessionEnding = false;
+    bool m_bLogSettled = false;   // the session's end asked about the log and the operator answered
     wchar_t m_chTyped = 0;        // the character PreTranslateMessage hands to the core
     bool m_bTypedRefused = false; // the log refused it (beeped once)
     // The working folder at start-up, where the manual lives, whatever folder a file dialog leaves.

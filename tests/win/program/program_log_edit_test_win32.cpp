@@ -1,0 +1,294 @@
+// The log view edited as an operator edits it, on a long paragraph that the view shows in many lines:
+// Backspace at the start of a line, a pasted CR CR LF, undo after the lines were cut, typing at the byte
+// limit; a typed letter that would join a kept odd byte; and the log kept when the session ends under
+// an open dialog.
+#include "tests/win/program/program_test_support_win32.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace drive;
+using namespace std::string_literals;
+
+namespace
+{
+
+constexpr int kCmdAbout = 57664;
+constexpr std::size_t kLimit = 1048575;
+const wchar_t kRecoveryName[] = L"ZelkL32.rcv";
+
+class LogEditing : public ProgramTest
+{
+protected:
+    // The program started with path named on its command line, as a double-click on a log does.
+    void StartWith(const std::wstring& path)
+    {
+        ASSERT_TRUE(m_program.Start(Join(EmulatedProgramDir(), L"ZelkL32.exe"), Dir(), L"\"" + path + L"\""))
+            << m_program.Error();
+        ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
+    }
+
+    std::wstring Log() const { return m_program.LogText(); }
+    LRESULT Lines() const { return SendMessageW(m_program.LogView(), EM_GETLINECOUNT, 0, 0); }
+    void CaretToEnd() const { SendMessageW(m_program.LogView(), EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF); }
+    void Type(const std::wstring& text) const
+    {
+        for (wchar_t c : text)
+            SendMessageW(m_program.LogView(), WM_CHAR, c, 1);
+    }
+
+    static std::string FileText(const std::wstring& path)
+    {
+        std::string bytes;
+        ReadBytes(path, bytes);
+        return bytes;
+    }
+};
+
+// One paragraph of n times "QRL ", as a long log the program wrote.
+std::string Qrl(int n)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += "QRL ";
+    return text;
+}
+
+TEST_F(LogEditing, BackspaceAtTheStartOfAWrappedLineTakesTheCharacterBeforeIt)
+{
+    const std::wstring path = InDir(L"qrl.txt");
+    ASSERT_TRUE(WriteBytes(path, Qrl(60)));
+    StartWith(path);
+    const HWND log = m_program.LogView();
+    ASSERT_GT(Lines(), 2) << "the paragraph is shown in several lines";
+    for (LRESULT line : {Lines() - 1, LRESULT{1}})
+    {
+        SCOPED_TRACE(line);
+        // The caret at the start of a line that the width cut: the character before it is the last
+        // one of the line above.
+        const std::wstring before = Log();
+        const LRESULT at = SendMessageW(log, EM_LINEINDEX, line, 0);
+        SendMessageW(log, EM_SETSEL, at, at);
+        wchar_t buffer[512] = {};
+        *reinterpret_cast<WORD*>(buffer) = 500;
+        const LRESULT lineLength = SendMessageW(log, EM_GETLINE, line, reinterpret_cast<LPARAM>(buffer));
+        ASSERT_GT(lineLength, 0);
+        // Where the caret stands in the log's text: the lines after it hold the rest.
+        std::size_t after = 0;
+        for (LRESULT l = line; l < Lines(); ++l)
+        {
+            *reinterpret_cast<WORD*>(buffer) = 500;
+            std::wstring text(buffer, static_cast<std::size_t>(SendMessageW(
+                                          log, EM_GETLINE, l, reinterpret_cast<LPARAM>(buffer))));
+            after += text.size();
+        }
+        const std::size_t caret = before.size() - after;
+        SendMessageW(log, WM_CHAR, VK_BACK, 1);
+        std::wstring expected = before;
+        expected.erase(caret - 1, 1);
+        EXPECT_EQ(Utf8(expected), Utf8(Log()));
+    }
+    // Delete at the end of a cut line takes the first character of the next.
+    const std::wstring before = Log();
+    const LRESULT at = SendMessageW(log, EM_LINEINDEX, 1, 0);
+    wchar_t buffer[512] = {};
+    *reinterpret_cast<WORD*>(buffer) = 500;
+    const LRESULT first = SendMessageW(log, EM_GETLINE, 0, reinterpret_cast<LPARAM>(buffer));
+    (void)at;
+    SendMessageW(log, EM_SETSEL, first, first);
+    SendMessageW(log, WM_KEYDOWN, VK_DELETE, 1);
+    std::wstring expected = before;
+    expected.erase(static_cast<std::size_t>(first), 1);
+    EXPECT_EQ(Utf8(expected), Utf8(Log()));
+    ASSERT_TRUE(CloseAnsweringNo(m_program));
+}
+
+TEST_F(LogEditing, APastedCrCrLfIsSavedAndUndoUndoesWhateverLinesWereCut)
+{
+    const std::wstring path = InDir(L"qrl.txt");
+    const std::string original = Qrl(60);
+    ASSERT_TRUE(WriteBytes(path, original));
+    StartWith(path);
+    const HWND log = m_program.LogView();
+    CaretToEnd();
+    ASSERT_TRUE(SetClipboardText(L"CQ\r\r\nK"));
+    SendMessageW(log, WM_PASTE, 0, 0);
+    EXPECT_EQ(original + "CQ\r\r\nK", Cp932(Log()));
+    EXPECT_NE(0, SendMessageW(log, EM_CANUNDO, 0, 0)) << "the paste can be undone";
+    m_program.SendCommand(kCmdFileSave);
+    EXPECT_EQ(original + "CQ\r\r\nK", FileText(path));
+
+    // Undo of the paste, then of typing that cut the last line.
+    SendMessageW(log, WM_UNDO, 0, 0);
+    EXPECT_EQ(original, Cp932(Log()));
+    CaretToEnd();
+    const LRESULT lines = Lines();
+    std::wstring typed;
+    while (Lines() == lines && typed.size() < 200)
+    {
+        Type(L"E");
+        typed += L"E";
+    }
+    ASSERT_GT(Lines(), lines) << "typing at the end made a new line";
+    EXPECT_EQ(original + Cp932(typed), Cp932(Log()));
+    EXPECT_NE(0, SendMessageW(log, EM_CANUNDO, 0, 0));
+    SendMessageW(log, EM_UNDO, 0, 0);
+    EXPECT_EQ(original, Cp932(Log()));
+    // A second undo types it again.
+    SendMessageW(log, EM_UNDO, 0, 0);
+    EXPECT_EQ(original + Cp932(typed), Cp932(Log()));
+    m_program.SendCommand(kCmdFileSave);
+    EXPECT_EQ(original + Cp932(typed), FileText(path));
+    ASSERT_TRUE(CloseQuietly(m_program));
+}
+
+TEST_F(LogEditing, ACharacterTypedIntoAFullLogIsNeitherShownNorKeyed)
+{
+    const std::wstring path = InDir(L"full.txt");
+    std::string text;
+    while (text.size() + 80 <= kLimit - 1)
+        text += Qrl(19) + "\r\n";
+    text += std::string(kLimit - 1 - text.size(), 'A');
+    ASSERT_TRUE(WriteBytes(path, text));
+    StartWith(path);
+    ASSERT_TRUE(m_program.Front());
+    CaretToEnd();
+    const HWND log = m_program.LogView();
+    // Typed as an operator types: through the program's message loop, where typed letters are keyed.
+    PostMessageW(log, WM_CHAR, 0x4E9C, 1); // two bytes: no room
+    PostMessageW(log, WM_CHAR, 'e', 1);    // one byte: fits
+    const std::vector<KeyedLine> keyed = WaitKeyed(1, 30000, 1500);
+    ASSERT_EQ(1u, keyed.size());
+    EXPECT_EQ('E', keyed[0].ch);
+    EXPECT_EQ(text + "E", Cp932(Log()));
+    // Full now: a letter is refused too, and not keyed.
+    PostMessageW(log, WM_CHAR, 't', 1);
+    SendMessageW(log, WM_NULL, 0, 0);
+    Sleep(1500);
+    EXPECT_EQ(1u, Keyed().size());
+    EXPECT_EQ(text + "E", Cp932(Log()));
+    ASSERT_TRUE(CloseAnsweringNo(m_program));
+}
+
+TEST_F(LogEditing, ALetterTypedAfterALoneLeadByteIsSavedOnlyWhenTheOperatorSaysSo)
+{
+    const std::wstring path = InDir(L"lead.txt");
+    ASSERT_TRUE(WriteBytes(path, "CQ \x82"));
+    m_program.Start(Join(EmulatedProgramDir(), L"ZelkL32.exe"), Dir(), L"\"" + path + L"\"");
+    // The stand-in is told about at the start.
+    const HWND told = m_program.WaitDialog(kMessageTitle);
+    ASSERT_NE(nullptr, told);
+    Program::Answer(told, IDOK);
+    ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
+    CaretToEnd();
+    Type(L"XY");
+    for (int answer : {IDNO, IDYES})
+    {
+        m_program.PostCommand(kCmdFileSave);
+        const HWND ask = m_program.WaitDialog(kMessageTitle);
+        ASSERT_NE(nullptr, ask) << "no question before the byte joins the letter";
+        EXPECT_NE(std::wstring::npos, Program::DialogMessage(ask).find(L"隣の文字とつながって"));
+        Program::Answer(ask, answer);
+        ASSERT_TRUE(m_program.WaitNoDialog());
+        const std::string expected = answer == IDNO ? "CQ \x82"s : "CQ \x82XY"s;
+        WaitFor([&] { return FileText(path) == expected; }, 5000);
+        EXPECT_EQ(expected, FileText(path));
+    }
+    ASSERT_TRUE(CloseQuietly(m_program));
+}
+
+// --- The end of the session ---
+
+bool SendEndSession(HWND main, bool bEnding)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(main, WM_ENDSESSION, bEnding ? TRUE : FALSE, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                               30000, &result) != 0;
+}
+
+// The query answered FALSE at once while a dialog is open (no question of the program's own).
+bool QueryEndSession(HWND main, DWORD_PTR& result)
+{
+    return SendMessageTimeoutW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000, &result) !=
+           0;
+}
+
+TEST_F(LogEditing, ASessionEndedUnderAnOpenDialogKeepsTheLogForTheNextStart)
+{
+    ASSERT_TRUE(StartEmulated(m_program));
+    ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        m_program.SendCommand(kFnFirstButton + 2);
+        m_program.PostCommand(kCmdAbout);
+        ASSERT_NE(nullptr, m_program.WaitDialog(L""));
+        DWORD_PTR result = 1;
+        ASSERT_TRUE(QueryEndSession(m_program.Main(), result));
+        EXPECT_EQ(0u, result) << "the open dialog holds the session";
+        // Ended anyway, as Windows does when the operator forces it.
+        ASSERT_TRUE(SendEndSession(m_program.Main(), true));
+        ASSERT_TRUE(m_program.WaitExit(15000));
+        // The second round's log is kept after the first's, which was not taken back.
+        EXPECT_EQ(round == 0 ? "73 TU E E "s : "73 TU E E \r\n73 TU E E "s, FileText(InDir(kRecoveryName)));
+
+        // Offered at the next start; No leaves it for later.
+        m_program.Start(Join(EmulatedProgramDir(), L"ZelkL32.exe"), Dir());
+        const HWND offer = m_program.WaitDialog(kMessageTitle);
+        ASSERT_NE(nullptr, offer) << "no offer of the kept log";
+        EXPECT_NE(std::wstring::npos, Program::DialogMessage(offer).find(InDir(kRecoveryName)))
+            << Utf8(Program::DialogMessage(offer));
+        Program::Answer(offer, IDNO);
+        ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
+        EXPECT_EQ(L"", m_program.LogText());
+        EXPECT_TRUE(Exists(InDir(kRecoveryName)));
+    }
+    ASSERT_TRUE(CloseQuietly(m_program));
+
+    // Yes: the kept log is the log, changed and untitled; the file goes.
+    m_program.Start(Join(EmulatedProgramDir(), L"ZelkL32.exe"), Dir());
+    const HWND offer = m_program.WaitDialog(kMessageTitle);
+    ASSERT_NE(nullptr, offer);
+    Program::Answer(offer, IDYES);
+    ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
+    EXPECT_EQ(L"73 TU E E \r\n73 TU E E ", m_program.LogText());
+    EXPECT_FALSE(Exists(InDir(kRecoveryName)));
+    ASSERT_TRUE(CloseAnsweringNo(m_program)) << "the taken-back log asks to be saved";
+    EXPECT_FALSE(Exists(InDir(kRecoveryName))) << "a close asked about the log keeps nothing";
+}
+
+TEST_F(LogEditing, NoRecoveryFileWhenTheLogWasAnsweredForOrCloseAnywayIsSet)
+{
+    for (const bool bCloseAnyway : {false, true})
+    {
+        SCOPED_TRACE(bCloseAnyway);
+        WriteIni(bCloseAnyway ? "[Window]\r\nCloseAnyway=1\r\n" : "[Window]\r\nCloseAnyway=0\r\n");
+        ASSERT_TRUE(StartEmulated(m_program));
+        ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
+        m_program.SendCommand(kFnFirstButton + 2);
+        if (bCloseAnyway)
+            m_program.PostCommand(kCmdAbout); // the open dialog does not change the operator's choice
+        std::atomic<bool> bDone{false};
+        DWORD_PTR result = 0;
+        std::thread query(
+            [&]
+            {
+                QueryEndSession(m_program.Main(), result);
+                bDone = true;
+            });
+        if (!bCloseAnyway)
+        {
+            const HWND ask = m_program.WaitDialog(kMessageTitle);
+            EXPECT_NE(nullptr, ask);
+            if (ask)
+                Program::Answer(ask, IDNO);
+        }
+        WaitFor([&] { return bDone.load(); }, 30000);
+        query.join();
+        ASSERT_TRUE(SendEndSession(m_program.Main(), true));
+        ASSERT_TRUE(m_program.WaitExit(15000));
+        EXPECT_FALSE(Exists(InDir(kRecoveryName)));
+    }
+}
+
+} // namespace
