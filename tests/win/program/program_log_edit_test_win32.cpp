@@ -174,12 +174,18 @@ TEST_F(LogEditing, ALetterTypedAfterALoneLeadByteIsSavedOnlyWhenTheOperatorSaysS
 {
     const std::wstring path = InDir(L"lead.txt");
     ASSERT_TRUE(WriteBytes(path, "CQ \x82"));
-    m_program.Start(Join(EmulatedProgramDir(), L"ZelkL32.exe"), Dir(), L"\"" + path + L"\"");
-    // The stand-in is told about at the start.
+    ASSERT_TRUE(StartEmulated(m_program));
+    ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
+    m_program.PostCommand(kCmdFileOpen);
+    const HWND dialog = m_program.WaitFileDialog();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(Program::ChooseFile(dialog, path));
+    // The stand-in is told about when the file opens.
     const HWND told = m_program.WaitDialog(kMessageTitle);
     ASSERT_NE(nullptr, told);
     Program::Answer(told, IDOK);
-    ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
+    ASSERT_TRUE(m_program.WaitNoDialog());
+    ASSERT_EQ(L"CQ \xFF65", Log());
     CaretToEnd();
     Type(L"XY");
     for (int answer : {IDNO, IDYES})
@@ -213,47 +219,56 @@ bool QueryEndSession(HWND main, DWORD_PTR& result)
            0;
 }
 
+// Ends the session of program while its about box is open: the query is refused, the end comes anyway.
+::testing::AssertionResult EndSessionUnderADialog(Program& program)
+{
+    program.PostCommand(kCmdAbout);
+    if (!program.WaitDialog(L""))
+        return ::testing::AssertionFailure() << "no about box";
+    DWORD_PTR result = 1;
+    if (!QueryEndSession(program.Main(), result) || result != 0)
+        return ::testing::AssertionFailure() << "the open dialog did not hold the session";
+    // Ended anyway, as Windows does when the operator forces it.
+    if (!SendEndSession(program.Main(), true) || !program.WaitExit(15000))
+        return ::testing::AssertionFailure() << "the program did not end with the session";
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(LogEditing, ASessionEndedUnderAnOpenDialogKeepsTheLogForTheNextStart)
 {
     ASSERT_TRUE(StartEmulated(m_program));
     ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
-    for (int round = 0; round < 2; ++round)
-    {
-        SCOPED_TRACE(round);
-        m_program.SendCommand(kFnFirstButton + 2);
-        m_program.PostCommand(kCmdAbout);
-        ASSERT_NE(nullptr, m_program.WaitDialog(L""));
-        DWORD_PTR result = 1;
-        ASSERT_TRUE(QueryEndSession(m_program.Main(), result));
-        EXPECT_EQ(0u, result) << "the open dialog holds the session";
-        // Ended anyway, as Windows does when the operator forces it.
-        ASSERT_TRUE(SendEndSession(m_program.Main(), true));
-        ASSERT_TRUE(m_program.WaitExit(15000));
-        // The second round's log is kept after the first's, which was not taken back.
-        EXPECT_EQ(round == 0 ? "73 TU E E "s : "73 TU E E \r\n73 TU E E "s, FileText(InDir(kRecoveryName)));
+    m_program.SendCommand(kFnFirstButton + 2);
+    ASSERT_TRUE(EndSessionUnderADialog(m_program));
+    EXPECT_EQ("73 TU E E ", FileText(InDir(kRecoveryName)));
 
-        // Offered at the next start; No leaves it for later.
-        m_program.Start(Join(EmulatedProgramDir(), L"ZelkL32.exe"), Dir());
-        const HWND offer = m_program.WaitDialog(kMessageTitle);
+    // Offered at the next start; No leaves it. A second end before it was taken back keeps both.
+    {
+        Program again;
+        ASSERT_TRUE(StartEmulated(again));
+        const HWND offer = again.WaitDialog(kMessageTitle);
         ASSERT_NE(nullptr, offer) << "no offer of the kept log";
         EXPECT_NE(std::wstring::npos, Program::DialogMessage(offer).find(InDir(kRecoveryName)))
             << Utf8(Program::DialogMessage(offer));
         Program::Answer(offer, IDNO);
-        ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
-        EXPECT_EQ(L"", m_program.LogText());
+        ASSERT_TRUE(Settled(again, L"MORVIK Ver.2.3"));
+        EXPECT_EQ(L"", again.LogText());
         EXPECT_TRUE(Exists(InDir(kRecoveryName)));
+        again.SendCommand(kFnFirstButton + 2);
+        ASSERT_TRUE(EndSessionUnderADialog(again));
+        EXPECT_EQ("73 TU E E \r\n73 TU E E ", FileText(InDir(kRecoveryName)));
     }
-    ASSERT_TRUE(CloseQuietly(m_program));
 
     // Yes: the kept log is the log, changed and untitled; the file goes.
-    m_program.Start(Join(EmulatedProgramDir(), L"ZelkL32.exe"), Dir());
-    const HWND offer = m_program.WaitDialog(kMessageTitle);
+    Program last;
+    ASSERT_TRUE(StartEmulated(last));
+    const HWND offer = last.WaitDialog(kMessageTitle);
     ASSERT_NE(nullptr, offer);
     Program::Answer(offer, IDYES);
-    ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
-    EXPECT_EQ(L"73 TU E E \r\n73 TU E E ", m_program.LogText());
+    ASSERT_TRUE(Settled(last, L"MORVIK Ver.2.3"));
+    EXPECT_EQ(L"73 TU E E \r\n73 TU E E ", last.LogText());
     EXPECT_FALSE(Exists(InDir(kRecoveryName)));
-    ASSERT_TRUE(CloseAnsweringNo(m_program)) << "the taken-back log asks to be saved";
+    ASSERT_TRUE(CloseAnsweringNo(last)) << "the taken-back log asks to be saved";
     EXPECT_FALSE(Exists(InDir(kRecoveryName))) << "a close asked about the log keeps nothing";
 }
 
@@ -263,30 +278,35 @@ TEST_F(LogEditing, NoRecoveryFileWhenTheLogWasAnsweredForOrCloseAnywayIsSet)
     {
         SCOPED_TRACE(bCloseAnyway);
         WriteIni(bCloseAnyway ? "[Window]\r\nCloseAnyway=1\r\n" : "[Window]\r\nCloseAnyway=0\r\n");
-        ASSERT_TRUE(StartEmulated(m_program));
-        ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
-        m_program.SendCommand(kFnFirstButton + 2);
+        Program program;
+        ASSERT_TRUE(StartEmulated(program));
+        ASSERT_TRUE(Settled(program, L"MORVIK Ver.2.3"));
+        program.SendCommand(kFnFirstButton + 2);
         if (bCloseAnyway)
-            m_program.PostCommand(kCmdAbout); // the open dialog does not change the operator's choice
-        std::atomic<bool> bDone{false};
-        DWORD_PTR result = 0;
-        std::thread query(
-            [&]
-            {
-                QueryEndSession(m_program.Main(), result);
-                bDone = true;
-            });
-        if (!bCloseAnyway)
         {
-            const HWND ask = m_program.WaitDialog(kMessageTitle);
+            // The open dialog does not change the operator's choice to lose an unsaved log.
+            ASSERT_TRUE(EndSessionUnderADialog(program));
+        }
+        else
+        {
+            std::atomic<bool> bDone{false};
+            DWORD_PTR result = 0;
+            std::thread query(
+                [&]
+                {
+                    QueryEndSession(program.Main(), result);
+                    bDone = true;
+                });
+            const HWND ask = program.WaitDialog(kMessageTitle);
             EXPECT_NE(nullptr, ask);
             if (ask)
                 Program::Answer(ask, IDNO);
+            WaitFor([&] { return bDone.load(); }, 30000);
+            query.join();
+            EXPECT_NE(0u, result);
+            ASSERT_TRUE(SendEndSession(program.Main(), true));
+            ASSERT_TRUE(program.WaitExit(15000));
         }
-        WaitFor([&] { return bDone.load(); }, 30000);
-        query.join();
-        ASSERT_TRUE(SendEndSession(m_program.Main(), true));
-        ASSERT_TRUE(m_program.WaitExit(15000));
         EXPECT_FALSE(Exists(InDir(kRecoveryName)));
     }
 }
