@@ -61,28 +61,20 @@ TEST_F(LogEditing, BackspaceAtTheStartOfAWrappedLineTakesTheCharacterBeforeIt)
     StartWith(path);
     const HWND log = m_program.LogView();
     ASSERT_GT(Lines(), 2) << "the paragraph is shown in several lines";
-    for (LRESULT line : {Lines() - 1, LRESULT{1}})
+    // The second line first, while the line above it still ends in the view's own line break (three
+    // characters of the control's that the log's text does not hold); then the last line, whose
+    // characters are the last of the text.
+    for (const bool bLast : {false, true})
     {
+        const LRESULT line = bLast ? Lines() - 1 : 1;
         SCOPED_TRACE(line);
-        // The caret at the start of a line that the width cut: the character before it is the last
-        // one of the line above.
         const std::wstring before = Log();
         const LRESULT at = SendMessageW(log, EM_LINEINDEX, line, 0);
+        const std::size_t caret =
+            !bLast ? static_cast<std::size_t>(at) - 3
+                   : before.size() - static_cast<std::size_t>(SendMessageW(log, EM_LINELENGTH, at, 0));
+        ASSERT_EQ(L' ', before[caret - 1]) << "a line the width cut ends after a blank";
         SendMessageW(log, EM_SETSEL, at, at);
-        wchar_t buffer[512] = {};
-        *reinterpret_cast<WORD*>(buffer) = 500;
-        const LRESULT lineLength = SendMessageW(log, EM_GETLINE, line, reinterpret_cast<LPARAM>(buffer));
-        ASSERT_GT(lineLength, 0);
-        // Where the caret stands in the log's text: the lines after it hold the rest.
-        std::size_t after = 0;
-        for (LRESULT l = line; l < Lines(); ++l)
-        {
-            *reinterpret_cast<WORD*>(buffer) = 500;
-            std::wstring text(buffer, static_cast<std::size_t>(SendMessageW(
-                                          log, EM_GETLINE, l, reinterpret_cast<LPARAM>(buffer))));
-            after += text.size();
-        }
-        const std::size_t caret = before.size() - after;
         SendMessageW(log, WM_CHAR, VK_BACK, 1);
         std::wstring expected = before;
         expected.erase(caret - 1, 1);
