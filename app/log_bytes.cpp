@@ -89,7 +89,17 @@ std::string LogBytes::BytesFor(std::wstring_view text, const Encode& encode, boo
 
     std::string bytes = m_bytes.substr(0, headBytes);
     bytes += encode(text.substr(head, text.size() - head - tail));
+    const std::size_t tailStart = bytes.size();
     bytes.append(m_bytes, tailBytes, std::string::npos);
+    // A kept byte that would read as one character with the byte next to it (a lone lead byte before
+    // a typed letter) would not come back as it was either.
+    if (!bLosesOdd && !m_odd.empty() && (head < n || text.size() > n))
+    {
+        const std::vector<std::size_t> starts = CharacterStarts(bytes);
+        const auto isStart = [&](std::size_t at)
+        { return at == bytes.size() || std::binary_search(starts.begin(), starts.end(), at); };
+        bLosesOdd = !isStart(headBytes) || !isStart(tailStart);
+    }
     return bytes;
 }
 

@@ -37,7 +37,8 @@ public:
 
     // The bytes to write for the view's text: the file's bytes where text agrees with the text as read,
     // at its start and at its end; what lies between encoded. bLosesOdd tells whether a byte the view
-    // could not hold lies in what is encoded afresh, and so would not be written as it was.
+    // could not hold lies in what is encoded afresh, or would join a byte next to it into another
+    // character, and so would not come back as it was.
     std::string BytesFor(std::wstring_view text, const Encode& encode, bool& bLosesOdd) const;
 
 private:

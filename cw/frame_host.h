@@ -68,6 +68,8 @@ public:
     // Caret to the end of the text (the empty selection at the text limit) and scrolled into view.
     virtual void MoveLogCaretToEnd() = 0;
     virtual bool IsLogViewFocused() = 0;
+    // Whether the log takes the character being typed (false at its byte limit: the window beeps).
+    virtual bool LogTakesTypedCharacter() { return true; }
 
     // Fn bar: the captions are the working copy of the shown bank's memories.
     virtual std::string GetFnCaption(int nId) = 0;

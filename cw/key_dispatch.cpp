@@ -193,6 +193,8 @@ MessageDecision CwCore::OnChar(std::uintptr_t ch, bool bShift, bool bCtrl, bool 
         return MessageDecision::Handled;
     }
 
+    if (bLogFocused && ch >= kFirstPrintable && !bCtrl && !bAlt && !m_host.LogTakesTypedCharacter())
+        return MessageDecision::Handled; // refused by the full log: neither shown nor keyed
     if (bLogFocused)
         TypeCharacter(ch, bShift, bCtrl, bAlt);
     return MessageDecision::PassOn;

@@ -1,5 +1,6 @@
 #include "app/win/log_document.h"
 
+#include "app/log_recovery.h"
 #include "settings/file_replace.h"
 #include "settings/settings_store.h"
 #include "app/win/modal_scope.h"
@@ -182,6 +183,40 @@ bool CZelkHLDoc::OnSaveDocument(const std::wstring& path)
     SetPath(path);
     m_bModified = false;
     return true;
+}
+
+bool CZelkHLDoc::KeepForRecovery(const std::string& path)
+{
+    if (!m_bModified || ReadCloseAnyway(m_settings) != 0)
+        return true;
+    bool bLosesOdd = false;
+    const std::string log = m_file.BytesFor(m_view.GetText(), Encode, bLosesOdd);
+    // A kept log that was not taken back is never written over; one that cannot be read is left alone.
+    std::string earlier;
+    if (ReadWholeFile(path, earlier) == FileReadResult::Failed)
+        return false;
+    return ReplaceFileContents(path, RecoveryBytes(earlier, log));
+}
+
+void CZelkHLDoc::OfferRecovery(const std::string& path)
+{
+    std::string bytes;
+    if (ReadWholeFile(path, bytes) != FileReadResult::Ok || bytes.empty())
+        return;
+    const std::wstring shown = WideFromAnsi(path);
+    if (!LogFileFitsView(bytes.size()))
+    {
+        Message(IDS_RECOVERY_TOO_LARGE, shown, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (Message(IDS_RECOVERY_OFFER, shown, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    m_file.Load(std::move(bytes), DecodeStrictly);
+    m_view.SetText(m_file.Text());
+    SetPath(L"");
+    // Not in any file but this one, which goes now: the log asks to be saved.
+    m_bModified = true;
+    DeleteFileA(path.c_str());
 }
 
 bool CZelkHLDoc::DoSave(bool bAskName)

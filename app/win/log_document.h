@@ -34,6 +34,13 @@ public:
     void OnFileSaveAs();
     void OnFileMru(int nIndex);
 
+    // At the end of the session, which asks nothing: a changed log (unless Window/CloseAnyway is set) is
+    // written to the recovery file path, after a log kept there earlier. False when it could not be.
+    bool KeepForRecovery(const std::string& path);
+    // At start: a log kept in the recovery file is offered; taken, it becomes a changed, untitled log and
+    // the file is removed; declined, the file stays for the next start.
+    void OfferRecovery(const std::string& path);
+
     // True when the frame may close (no question when Window/CloseAnyway is set).
     bool CanCloseFrame();
     // The save prompt for a modified log: false when the operator cancelled or the save failed.

@@ -86,10 +86,11 @@ bool CZelkHLView::Create(HWND hFrame, int nId)
                                 nullptr);
     if (!hWnd)
         return false;
+    const bool bWine = RunsUnderWine();
+    // Under Wine the control also holds the soft breaks; the log's own limit is kept in bytes (LogEdit).
+    SendMessageW(hWnd, EM_SETLIMITTEXT, static_cast<WPARAM>(bWine ? 2 * kLogTextLimit : kLogTextLimit), 0);
+    m_edit = std::make_unique<LogEdit>(m_buffer, kLogByteLimit, bWine);
     Attach(hWnd);
-    m_bWine = RunsUnderWine();
-    // Under Wine the control also holds the soft breaks; the log's own limit is kept in bytes (WndProc).
-    SendMessageW(hWnd, EM_SETLIMITTEXT, static_cast<WPARAM>(m_bWine ? 2 * kLogTextLimit : kLogTextLimit), 0);
 
     m_hFont = CreateLogFont(15);
     if (!m_hFont)
@@ -146,158 +147,224 @@ LRESULT CZelkHLView::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (!m_writes.empty() && msg != WM_PAINT && msg != WM_NCPAINT && msg != WM_ERASEBKGND)
         Flush(); // anything else the control does sees the log as written
+    if (!m_edit)
+        return WndProcDefault(msg, wParam, lParam);
 
-    // Everything that adds text passes the byte limit here, whoever sends it.
+    // Every change of the text, whoever asks for it, passes the editing (the byte limit, soft breaks,
+    // the undo step).
     switch (msg)
     {
     case WM_CHAR:
     case WM_IME_CHAR:
-    {
-        const wchar_t ch = static_cast<wchar_t>(wParam);
-        if (ch == 0x16) // Ctrl+V
-        {
-            PasteFitting();
-            return 0;
-        }
-        if (m_bSoftBreaks && (ch == 0x03 || ch == 0x18)) // Ctrl+C, Ctrl+X
-        {
-            SendMessageW(m_hWnd, ch == 0x03 ? WM_COPY : WM_CUT, 0, 0);
-            return 0;
-        }
-        if (ch < 0x20 && ch != L'\r' && ch != L'\t')
-            break; // Backspace and the control's other keys
-        const std::size_t nBytes = ch == L'\r' ? 2 : Cp932Bytes(&ch, 1);
-        if (nBytes > Room())
-        {
-            MessageBeep(MB_OK);
-            return 0;
-        }
-        return Insert(msg, wParam, lParam, nBytes);
-    }
+        return OnChar(msg, wParam, lParam);
     case WM_KEYDOWN:
-        if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0)
-        {
-            PasteFitting();
-            return 0;
-        }
-        if (m_bSoftBreaks && m_nSoftBreaks > 0 &&
-            ((wParam == VK_INSERT && GetKeyState(VK_CONTROL) < 0) ||
-             (wParam == VK_DELETE && GetKeyState(VK_SHIFT) < 0)))
-        {
-            SendMessageW(m_hWnd, wParam == VK_INSERT ? WM_COPY : WM_CUT, 0, 0);
-            return 0;
-        }
-        break;
+        return OnKeyDown(wParam, lParam);
     case WM_PASTE:
-        PasteFitting();
-        return 0;
-    case EM_REPLACESEL:
-    {
-        const wchar_t* text = reinterpret_cast<const wchar_t*>(lParam);
-        if (!text)
-            break;
-        const std::size_t n = wcslen(text);
-        const std::size_t nBytes = Cp932Bytes(text, n);
-        if (nBytes <= Room())
-            return Insert(msg, wParam, lParam, nBytes);
-        const std::wstring fitting = Fit(std::wstring(text, n), false);
-        return Insert(msg, wParam, reinterpret_cast<LPARAM>(fitting.c_str()), Cp932Bytes(fitting));
-    }
-    case WM_SETTEXT:
-        m_bCounted = false;
-        return SetWholeText(lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"", wParam);
-    case EM_GETLIMITTEXT:
-        // The log's own limit: the control's under Wine also leaves room for the soft breaks.
-        if (m_bWine)
-            return static_cast<LRESULT>(kLogTextLimit);
-        break;
-    case WM_GETTEXT:
-    case WM_GETTEXTLENGTH:
-        if (m_bSoftBreaks && m_nSoftBreaks > 0)
-        {
-            LRESULT result = 0;
-            ReadRaw(
-                [&](std::wstring_view raw)
-                {
-                    if (msg == WM_GETTEXTLENGTH)
-                    {
-                        result = static_cast<LRESULT>(raw.size() - kSoftBreak.size() * CountSoftBreaks(raw));
-                        return;
-                    }
-                    wchar_t* to = reinterpret_cast<wchar_t*>(lParam);
-                    if (!to || wParam == 0)
-                        return;
-                    // Copied straight from the control's buffer, the soft breaks left out.
-                    const std::size_t room = static_cast<std::size_t>(wParam) - 1;
-                    std::size_t n = 0, from = 0;
-                    while (n < room && from < raw.size())
-                    {
-                        std::size_t at = raw.find(kSoftBreak, from);
-                        if (at == std::wstring_view::npos)
-                            at = raw.size();
-                        const std::size_t take = std::min(at - from, room - n);
-                        std::copy_n(raw.data() + from, take, to + n);
-                        n += take;
-                        from = at + kSoftBreak.size();
-                    }
-                    to[n] = L'\0';
-                    result = static_cast<LRESULT>(n);
-                });
-            return result;
-        }
-        break;
+        return OnPaste();
     case WM_COPY:
+        return OnCopy();
     case WM_CUT:
-        if (m_bSoftBreaks && m_nSoftBreaks > 0)
-        {
-            CopySelection();
-            if (msg == WM_CUT && !(GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ES_READONLY))
-                SendMessageW(m_hWnd, WM_CLEAR, 0, 0);
-            return 0;
-        }
-        m_bCounted = false;
-        break;
-    case WM_IME_COMPOSITION:
-        // A composed text too long for the room left goes in as far as it fits.
-        if (lParam & GCS_RESULTSTR)
-        {
-            if (HIMC hImc = ImmGetContext(m_hWnd))
-            {
-                const LONG size = ImmGetCompositionStringW(hImc, GCS_RESULTSTR, nullptr, 0);
-                std::wstring result(size > 0 ? static_cast<std::size_t>(size) / sizeof(wchar_t) : 0, L'\0');
-                if (size > 0)
-                    ImmGetCompositionStringW(hImc, GCS_RESULTSTR, result.data(), static_cast<DWORD>(size));
-                ImmReleaseContext(m_hWnd, hImc);
-                if (Cp932Bytes(result) > Room())
-                {
-                    const std::wstring fitting = Fit(result, true);
-                    SendMessageW(m_hWnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(fitting.c_str()));
-                    return 0;
-                }
-            }
-        }
-        break;
+        return OnCut();
     case WM_CLEAR:
+        return OnClear();
     case WM_UNDO:
     case EM_UNDO:
-    case EM_SETHANDLE:
-        m_bCounted = false;
-        break;
+        return OnUndo();
+    case EM_CANUNDO:
+        return m_edit->CanUndo() ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER:
+        m_edit->EmptyUndo();
+        return WndProcDefault(msg, wParam, lParam);
+    case EM_REPLACESEL:
+        return OnReplaceSel(wParam, lParam);
+    case WM_SETTEXT:
+        return OnSetText(lParam);
+    case WM_GETTEXT:
+        return OnGetText(wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(m_edit->TextLength());
+    case EM_GETLIMITTEXT:
+        // The log's own limit: the control's under Wine also leaves room for the soft breaks.
+        return static_cast<LRESULT>(kLogTextLimit);
+    case WM_IME_COMPOSITION:
+        return OnImeComposition(wParam, lParam);
+    default:
+        return OnDefault(msg, wParam, lParam);
+    }
+}
+
+bool CZelkHLView::IsReadOnly() const
+{
+    return (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ES_READONLY) != 0;
+}
+
+LRESULT CZelkHLView::OnChar(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const wchar_t ch = static_cast<wchar_t>(wParam);
+    switch (ch)
+    {
+    case 0x16: // Ctrl+V
+        return OnPaste();
+    case 0x03: // Ctrl+C
+        return OnCopy();
+    case 0x18: // Ctrl+X
+        return OnCut();
+    case 0x1A: // Ctrl+Z
+        return OnUndo();
+    case L'\b':
+        if (!IsReadOnly())
+            m_edit->Backspace();
+        return 0;
     default:
         break;
     }
-    const LRESULT result = WndProcDefault(msg, wParam, lParam);
-    if ((msg == WM_KEYDOWN && wParam == VK_DELETE) || msg == WM_CHAR || msg == WM_IME_CHAR ||
-        msg == WM_IME_COMPOSITION)
-        m_bCounted = false; // Delete, Backspace, Ctrl+Z and the like
-    return result;
+    if ((ch < 0x20 && ch != L'\r' && ch != L'\t') || IsReadOnly())
+        return OnDefault(msg, wParam, lParam); // the control's other keys
+    std::wstring typed = ch == L'\r' ? std::wstring(L"\r\n") : std::wstring(1, ch);
+    if (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ES_UPPERCASE)
+        CharUpperBuffW(typed.data(), static_cast<DWORD>(typed.size()));
+    m_edit->ReplaceSelection(typed, LogEdit::Source::Typed);
+    return 0;
 }
 
-std::wstring CZelkHLView::RawText()
+bool CZelkHLView::HasRoomFor(const std::wstring& text)
 {
+    Flush();
+    return !m_edit || m_edit->HasRoomFor(text);
+}
+
+LRESULT CZelkHLView::OnKeyDown(WPARAM wParam, LPARAM lParam)
+{
+    const bool bShift = GetKeyState(VK_SHIFT) < 0;
+    const bool bCtrl = GetKeyState(VK_CONTROL) < 0;
+    if (wParam == VK_INSERT && bShift && !bCtrl)
+        return OnPaste();
+    if (wParam == VK_INSERT && bCtrl && !bShift)
+        return OnCopy();
+    if (wParam == VK_DELETE && bShift && !bCtrl)
+        return OnCut();
+    if (wParam == VK_DELETE && !bShift && !bCtrl)
+    {
+        if (!IsReadOnly())
+            m_edit->Delete();
+        return 0;
+    }
+    return OnDefault(WM_KEYDOWN, wParam, lParam);
+}
+
+LRESULT CZelkHLView::OnPaste()
+{
+    if (IsReadOnly())
+        return 0;
     std::wstring text;
-    ReadRaw([&](std::wstring_view raw) { text.assign(raw); });
-    return text;
+    if (OpenClipboard(m_hWnd))
+    {
+        if (HANDLE h = GetClipboardData(CF_UNICODETEXT))
+        {
+            if (const wchar_t* p = static_cast<const wchar_t*>(GlobalLock(h)))
+            {
+                text = p; // the control too pastes up to the first NUL
+                GlobalUnlock(h);
+            }
+        }
+        CloseClipboard();
+    }
+    if (!text.empty())
+        m_edit->ReplaceSelection(text, LogEdit::Source::Pasted);
+    return 0;
+}
+
+LRESULT CZelkHLView::OnCopy()
+{
+    // The selection as the log holds it: the soft breaks stay behind.
+    const std::wstring selected = m_edit->SelectedText();
+    if (selected.empty() || !OpenClipboard(m_hWnd))
+        return 0;
+    EmptyClipboard();
+    if (HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (selected.size() + 1) * sizeof(wchar_t)))
+    {
+        if (wchar_t* p = static_cast<wchar_t*>(GlobalLock(h)))
+        {
+            std::copy_n(selected.c_str(), selected.size() + 1, p);
+            GlobalUnlock(h);
+            if (!SetClipboardData(CF_UNICODETEXT, h))
+                GlobalFree(h);
+        }
+        else
+            GlobalFree(h);
+    }
+    CloseClipboard();
+    return 0;
+}
+
+LRESULT CZelkHLView::OnCut()
+{
+    OnCopy();
+    return IsReadOnly() ? 0 : OnClear();
+}
+
+LRESULT CZelkHLView::OnClear()
+{
+    if (!IsReadOnly())
+        m_edit->ReplaceSelection(L"", LogEdit::Source::Typed);
+    return 0;
+}
+
+LRESULT CZelkHLView::OnUndo()
+{
+    if (IsReadOnly() || !m_edit->CanUndo())
+        return FALSE;
+    m_edit->Undo();
+    return TRUE;
+}
+
+LRESULT CZelkHLView::OnReplaceSel(WPARAM wParam, LPARAM lParam)
+{
+    const wchar_t* text = reinterpret_cast<const wchar_t*>(lParam);
+    if (text)
+        m_edit->ReplaceSelection(text, LogEdit::Source::Program, wParam != FALSE);
+    return 0;
+}
+
+LRESULT CZelkHLView::OnSetText(LPARAM lParam)
+{
+    m_edit->SetText(lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"");
+    return TRUE;
+}
+
+LRESULT CZelkHLView::OnGetText(WPARAM wParam, LPARAM lParam)
+{
+    return static_cast<LRESULT>(m_edit->CopyText(reinterpret_cast<wchar_t*>(lParam), wParam));
+}
+
+LRESULT CZelkHLView::OnImeComposition(WPARAM wParam, LPARAM lParam)
+{
+    if ((lParam & GCS_RESULTSTR) && !IsReadOnly())
+    {
+        if (HIMC hImc = ImmGetContext(m_hWnd))
+        {
+            const LONG size = ImmGetCompositionStringW(hImc, GCS_RESULTSTR, nullptr, 0);
+            std::wstring result(size > 0 ? static_cast<std::size_t>(size) / sizeof(wchar_t) : 0, L'\0');
+            if (size > 0)
+                ImmGetCompositionStringW(hImc, GCS_RESULTSTR, result.data(), static_cast<DWORD>(size));
+            ImmReleaseContext(m_hWnd, hImc);
+            if (!result.empty())
+            {
+                // A composed word goes in as far as it fits, as a paste does.
+                m_edit->ReplaceSelection(result, LogEdit::Source::Pasted);
+                return 0;
+            }
+        }
+    }
+    return OnDefault(WM_IME_COMPOSITION, wParam, lParam);
+}
+
+LRESULT CZelkHLView::OnDefault(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = WndProcDefault(msg, wParam, lParam);
+    if (m_edit)
+        m_edit->Follow(); // a change the control made on its own (its context menu, say)
+    return result;
 }
 
 void CZelkHLView::ReadRaw(const std::function<void(std::wstring_view)>& read)
@@ -318,111 +385,70 @@ void CZelkHLView::ReadRaw(const std::function<void(std::wstring_view)>& read)
     read(text);
 }
 
-std::size_t CZelkHLView::TextBytes()
+// --- The edit control as the editing's buffer ---
+
+void CZelkHLView::ControlBuffer::Read(const std::function<void(std::wstring_view)>& read)
 {
-    if (!m_bCounted)
-    {
-        ReadRaw(
-            [&](std::wstring_view text)
-            {
-                m_nBytes =
-                    Cp932Bytes(text) -
-                    (m_bSoftBreaks && m_nSoftBreaks > 0 ? kSoftBreak.size() * CountSoftBreaks(text) : 0);
-            });
-        m_bCounted = true;
-    }
-    return m_nBytes;
+    m_view.ReadRaw(read);
 }
 
-std::size_t CZelkHLView::SelectionBytes()
+std::size_t CZelkHLView::ControlBuffer::Length()
+{
+    return static_cast<std::size_t>(m_view.WndProcDefault(WM_GETTEXTLENGTH, 0, 0));
+}
+
+void CZelkHLView::ControlBuffer::GetSelection(std::size_t& start, std::size_t& end)
 {
     DWORD selStart = 0, selEnd = 0;
-    WndProcDefault(EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
-    if (selEnd <= selStart)
-        return 0;
-    std::size_t bytes = 0;
-    ReadRaw(
-        [&](std::wstring_view text)
-        {
-            const std::wstring_view selected =
-                text.substr(std::min<std::size_t>(selStart, text.size()), selEnd - selStart);
-            bytes =
-                Cp932Bytes(selected) - (m_bSoftBreaks ? kSoftBreak.size() * CountSoftBreaks(selected) : 0);
-        });
-    return bytes;
+    m_view.WndProcDefault(EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    start = selStart;
+    end = selEnd;
 }
 
-std::size_t CZelkHLView::Room()
+void CZelkHLView::ControlBuffer::SetSelection(std::size_t start, std::size_t end)
 {
-    const std::size_t kept = TextBytes() - std::min(TextBytes(), SelectionBytes());
-    return kept >= kLogByteLimit ? 0 : kLogByteLimit - kept;
+    m_view.WndProcDefault(EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+    m_view.WndProcDefault(EM_SCROLLCARET, 0, 0);
 }
 
-std::wstring CZelkHLView::Fit(const std::wstring& text, bool bTyped)
+bool CZelkHLView::ControlBuffer::Replace(std::size_t start, std::size_t end, std::wstring_view text)
 {
-    const std::size_t n = FittingPrefix(text, Room(), [](std::wstring_view t) { return Cp932Bytes(t); });
-    if (n < text.size() && bTyped)
-        MessageBeep(MB_OK);
-    return text.substr(0, n);
+    const std::wstring terminated(text);
+    m_view.WndProcDefault(EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+    m_view.WndProcDefault(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(terminated.c_str()));
+    return true;
 }
 
-void CZelkHLView::PasteFitting()
+void CZelkHLView::ControlBuffer::SetAll(std::wstring_view text)
 {
-    if (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ES_READONLY)
-        return;
-    std::wstring text;
-    if (OpenClipboard(m_hWnd))
-    {
-        if (HANDLE h = GetClipboardData(CF_UNICODETEXT))
-        {
-            if (const wchar_t* p = static_cast<const wchar_t*>(GlobalLock(h)))
-            {
-                text = p; // the control too pastes up to the first NUL
-                GlobalUnlock(h);
-            }
-        }
-        CloseClipboard();
-    }
-    if (text.empty())
-        return;
-    const std::wstring fitting = Fit(text, true);
-    if (!fitting.empty())
-        SendMessageW(m_hWnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(fitting.c_str()));
+    const std::wstring terminated(text);
+    m_view.WndProcDefault(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(terminated.c_str()));
 }
 
-LRESULT CZelkHLView::Insert(UINT msg, WPARAM wParam, LPARAM lParam, std::size_t nBytes)
+std::size_t CZelkHLView::ControlBuffer::Bytes(std::wstring_view text)
 {
-    // When the control did exactly the insertion (not refused at its character limit, nothing else
-    // changed), the count moves by what went in and what the selection held; otherwise it is counted anew.
-    const std::size_t before = TextBytes();
-    const std::size_t selected = SelectionBytes();
-    const LRESULT lengthBefore = WndProcDefault(WM_GETTEXTLENGTH, 0, 0);
-    DWORD selStart = 0, selEnd = 0;
-    SendMessageW(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
-    const std::size_t nChars = msg == EM_REPLACESEL ? wcslen(reinterpret_cast<const wchar_t*>(lParam))
-                               : static_cast<wchar_t>(wParam) == L'\r' ? 2
-                                                                       : 1;
-    const LRESULT result = WndProcDefault(msg, wParam, lParam);
-    const LRESULT expected =
-        lengthBefore - static_cast<LRESULT>(selEnd - selStart) + static_cast<LRESULT>(nChars);
-    if (m_bCounted && WndProcDefault(WM_GETTEXTLENGTH, 0, 0) == expected && before >= selected)
-        m_nBytes = before - selected + nBytes;
-    else
-        m_bCounted = false;
-    BreakTail();
-    return result;
+    return Cp932Bytes(text);
+}
+
+int CZelkHLView::ControlBuffer::Columns()
+{
+    return m_view.Columns();
+}
+
+void CZelkHLView::ControlBuffer::Beep()
+{
+    MessageBeep(MB_OK);
 }
 
 std::wstring CZelkHLView::GetText()
 {
     Flush();
-    return GetWindowTextWide(m_hWnd);
+    return m_edit ? m_edit->Text() : GetWindowTextWide(m_hWnd);
 }
 
 void CZelkHLView::SetText(const std::wstring& text)
 {
     m_writes.clear(); // overwritten anyway
-    m_bCounted = false;
     QuietChange quiet(m_nQuiet);
     // An opened log is shown as the file holds it: the capitals apply to typing, and a lower-case
     // letter made upper case here would be saved changed.
@@ -477,15 +503,14 @@ void CZelkHLView::DoReplaceAll(const std::wstring& tag, const std::wstring& valu
     }
     else
     {
-        const std::wstring text = RawText();
-        FindAll(text, tag, places);
+        ReadRaw([&](std::wstring_view text) { FindAll(text, tag, places); });
     }
     if (places.empty())
         return;
 
     QuietChange quiet(m_nQuiet);
     // The places and the caret are counted in the text as it stands: no soft break goes in meanwhile.
-    m_bHoldBreaks = true;
+    m_edit->HoldBreaks(true);
     DWORD selStart = 0, selEnd = 0;
     SendMessageW(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
     const LRESULT firstLine = SendMessageW(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
@@ -507,33 +532,10 @@ void CZelkHLView::DoReplaceAll(const std::wstring& tag, const std::wstring& valu
                  static_cast<LPARAM>(static_cast<long>(selEnd) + selEndShift));
     const LRESULT nowFirst = SendMessageW(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
     SendMessageW(m_hWnd, EM_LINESCROLL, 0, static_cast<LPARAM>(firstLine - nowFirst));
-    m_bHoldBreaks = false;
-    BreakTail(); // a value written at the end, the caret after it
+    m_edit->HoldBreaks(false);
+    m_edit->BreakTail(); // a value written at the end, the caret after it
     SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-LRESULT CZelkHLView::SetWholeText(const wchar_t* text, WPARAM wParam)
-{
-    // Held within the byte limit; under Wine cut into lines by soft breaks, unless the text has CR CR
-    // LF of its own, which must come back as it is.
-    const std::wstring_view whole(text);
-    const std::size_t nFits =
-        FittingPrefix(whole, kLogByteLimit, [](std::wstring_view t) { return Cp932Bytes(t); });
-    const std::wstring_view fitting = whole.substr(0, nFits);
-    m_bSoftBreaks = m_bWine && fitting.find(kSoftBreak) == std::wstring_view::npos;
-    m_nSoftBreaks = 0;
-    m_bCounted = false;
-    if (!m_bSoftBreaks)
-    {
-        if (nFits == whole.size())
-            return WndProcDefault(WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(text));
-        const std::wstring cut(fitting);
-        return WndProcDefault(WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(cut.c_str()));
-    }
-    const std::wstring broken = WithSoftBreaks(fitting, Columns());
-    m_nSoftBreaks = (broken.size() - fitting.size()) / kSoftBreak.size();
-    return WndProcDefault(WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(broken.c_str()));
 }
 
 int CZelkHLView::Columns()
@@ -553,66 +555,4 @@ int CZelkHLView::Columns()
     }
     const int nColumns = (rc.right - rc.left) / nWidth - 1;
     return nColumns >= 20 ? nColumns : 80; // not laid out yet: a common width
-}
-
-void CZelkHLView::BreakTail()
-{
-    // The last line grown past the width by text added at the end gets its soft breaks; a change
-    // elsewhere is left to the control's own wrapping.
-    if (!m_bSoftBreaks || m_bHoldBreaks)
-        return;
-    DWORD selStart = 0, selEnd = 0;
-    WndProcDefault(EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
-    const std::size_t length = static_cast<std::size_t>(WndProcDefault(WM_GETTEXTLENGTH, 0, 0));
-    if (selEnd != length)
-        return;
-    std::size_t from = 0;
-    std::vector<std::size_t> places;
-    ReadRaw(
-        [&](std::wstring_view text)
-        {
-            const std::size_t nl = text.rfind(L'\n');
-            from = nl == std::wstring_view::npos ? 0 : nl + 1;
-            places = SoftBreakPlaces(text.substr(from), Columns());
-        });
-    if (places.empty())
-        return;
-    QuietChange quiet(m_nQuiet);
-    m_nSoftBreaks += places.size();
-    for (auto it = places.rbegin(); it != places.rend(); ++it)
-    {
-        const WPARAM at = static_cast<WPARAM>(from + *it);
-        WndProcDefault(EM_SETSEL, at, static_cast<LPARAM>(at));
-        WndProcDefault(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(kSoftBreak.data()));
-    }
-    const WPARAM end = static_cast<WPARAM>(length + places.size() * kSoftBreak.size());
-    WndProcDefault(EM_SETSEL, selStart == selEnd ? end : selStart, static_cast<LPARAM>(end));
-    WndProcDefault(EM_SCROLLCARET, 0, 0);
-}
-
-void CZelkHLView::CopySelection()
-{
-    DWORD selStart = 0, selEnd = 0;
-    WndProcDefault(EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
-    if (selEnd <= selStart)
-        return;
-    const std::wstring text = RawText();
-    const std::wstring selected = WithoutSoftBreaks(
-        std::wstring_view(text).substr(std::min<std::size_t>(selStart, text.size()), selEnd - selStart));
-    if (!OpenClipboard(m_hWnd))
-        return;
-    EmptyClipboard();
-    if (HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (selected.size() + 1) * sizeof(wchar_t)))
-    {
-        if (wchar_t* p = static_cast<wchar_t*>(GlobalLock(h)))
-        {
-            std::copy_n(selected.c_str(), selected.size() + 1, p);
-            GlobalUnlock(h);
-            if (!SetClipboardData(CF_UNICODETEXT, h))
-                GlobalFree(h);
-        }
-        else
-            GlobalFree(h);
-    }
-    CloseClipboard();
 }

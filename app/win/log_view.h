@@ -5,9 +5,11 @@
 // operations; the ones that are not the operator's own changes leave the modified flag alone.
 #pragma once
 
+#include "app/log_edit.h"
 #include "app/win/window_base.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,9 @@ public:
     // True while the program itself changes the text: its change notifications do not mark the log.
     bool IsQuietChange() const { return m_nQuiet > 0; }
 
+    // Whether text typed now (over the selection) fits in the byte limit.
+    bool HasRoomFor(const std::wstring& text);
+
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -54,29 +59,52 @@ private:
         std::wstring text; // the appended text, or the tag
         std::wstring value;
     };
+    // The edit control as the editing's text buffer.
+    class ControlBuffer : public LogTextBuffer
+    {
+    public:
+        explicit ControlBuffer(CZelkHLView& view) : m_view(view) {}
+        void Read(const std::function<void(std::wstring_view)>& read) override;
+        std::size_t Length() override;
+        void GetSelection(std::size_t& start, std::size_t& end) override;
+        void SetSelection(std::size_t start, std::size_t end) override;
+        bool Replace(std::size_t start, std::size_t end, std::wstring_view text) override;
+        void SetAll(std::wstring_view text) override;
+        std::size_t Bytes(std::wstring_view text) override;
+        int Columns() override;
+        void Beep() override;
+
+    private:
+        CZelkHLView& m_view;
+    };
+
+    // Called when a character is typed (or comes from the input method): it goes in through the
+    // editing, held to the byte limit; Backspace takes the character shown before the caret.
+    LRESULT OnChar(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Called on a key: Delete, and the clipboard's keys (Shift+Delete, Ctrl+Insert, Shift+Insert).
+    LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
+    // Called for the clipboard's and the edit menu's messages.
+    LRESULT OnPaste();
+    LRESULT OnCopy();
+    LRESULT OnCut();
+    LRESULT OnClear();
+    LRESULT OnUndo();
+    // Called when text is inserted over the selection by a message (the program's writes among them).
+    LRESULT OnReplaceSel(WPARAM wParam, LPARAM lParam);
+    // Called when the whole text is set, or read: the soft breaks never leave the control.
+    LRESULT OnSetText(LPARAM lParam);
+    LRESULT OnGetText(WPARAM wParam, LPARAM lParam);
+    // Called when the input method hands over its result: it goes in as far as it fits.
+    LRESULT OnImeComposition(WPARAM wParam, LPARAM lParam);
+    // Called for every other message: the control's own, followed by the editing when it changed the text.
+    LRESULT OnDefault(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    bool IsReadOnly() const;
     void Queue(Write write);
-    // The text's size in bytes of code page 932, counted again only after a change it could not follow.
-    std::size_t TextBytes();
-    std::size_t SelectionBytes();
-    // Room left for an insertion over the selection.
-    std::size_t Room();
-    // text cut to the room left; beeps when bTyped and something had to go.
-    std::wstring Fit(const std::wstring& text, bool bTyped);
-    // The clipboard's text inserted as far as it fits, as a paste the operator can undo.
-    void PasteFitting();
     // The control's text with its soft breaks (under Wine).
-    std::wstring RawText();
     void ReadRaw(const std::function<void(std::wstring_view)>& read);
-    // The whole text replaced, held within the byte limit, with soft breaks under Wine.
-    LRESULT SetWholeText(const wchar_t* text, WPARAM wParam);
     // Half-width characters a line holds at the view's width.
     int Columns();
-    // Soft breaks for the last line when text added at the end made it longer than the width.
-    void BreakTail();
-    // The selection to the clipboard without soft breaks.
-    void CopySelection();
-    // Runs the control on an insertion of the given bytes over the selection; the count follows it.
-    LRESULT Insert(UINT msg, WPARAM wParam, LPARAM lParam, std::size_t nBytes);
     void DoAppend(const std::wstring& text);
     void DoReplaceAll(const std::wstring& tag, const std::wstring& value);
 
@@ -84,10 +112,6 @@ private:
     int m_nQuiet = 0;
     std::vector<Write> m_writes;
     bool m_bFlushPosted = false;
-    std::size_t m_nBytes = 0;
-    bool m_bCounted = false;
-    bool m_bWine = false;          // runs under Wine: long paragraphs are cut by soft breaks
-    bool m_bSoftBreaks = false;    // the control holds soft breaks (none of the text's own)
-    std::size_t m_nSoftBreaks = 0; // how many were put in (some may have been deleted since)
-    bool m_bHoldBreaks = false;    // no soft break goes in while tags are replaced
+    ControlBuffer m_buffer{*this};
+    std::unique_ptr<LogEdit> m_edit;
 };

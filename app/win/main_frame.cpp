@@ -2,6 +2,7 @@
 
 #include "app/frame_options.h"
 #include "app/keyer_operations.h"
+#include "app/log_recovery.h"
 #include "settings/settings_store.h"
 #include "app/win/about_dlg.h"
 #include "app/win/log_print.h"
@@ -357,9 +358,11 @@ void CMainFrame::OnClose()
 bool CMainFrame::OnQueryEndSession()
 {
     // The operator is in the middle of a dialog: the session waits for it.
+    m_bLogSettled = false;
     if (BringOpenDialogForward())
         return false;
-    return m_doc.CanCloseFrame();
+    m_bLogSettled = m_doc.CanCloseFrame();
+    return m_bLogSettled;
 }
 
 void CMainFrame::OnEndSession(bool bEnding)
@@ -368,6 +371,9 @@ void CMainFrame::OnEndSession(bool bEnding)
         return;
     // The platform ends the process once this returns: everything a close writes is written now.
     m_bSessionEnding = true;
+    // Ended although the log's question was not answered (a dialog open, or forced): nothing is lost.
+    if (!m_bLogSettled)
+        m_doc.KeepForRecovery(RecoveryPathFor(m_settings.Path()));
     SaveBarLayoutAndPlacement();
     ShutDown();
     DestroyWindow(m_hWnd);

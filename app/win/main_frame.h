@@ -70,6 +70,7 @@ public:
     void SetLogText(const std::string& text) override;
     void ReplaceInLog(const std::string& tag, const std::string& value) override;
     void MoveLogCaretToEnd() override;
+    bool LogTakesTypedCharacter() override;
     bool IsLogViewFocused() override;
     std::string GetFnCaption(int nId) override;
     void ShowBank(int nBank, int nButtons) override;
@@ -159,6 +160,9 @@ private:
     bool m_bSettingsLoaded = false;
     bool m_bShutDown = false;
     bool m_bSessionEnding = false;
+    bool m_bLogSettled = false;   // the session's end asked about the log and the operator answered
+    wchar_t m_chTyped = 0;        // the character PreTranslateMessage hands to the core
+    bool m_bTypedRefused = false; // the log refused it (beeped once)
     // The working folder at start-up, where the manual lives, whatever folder a file dialog leaves.
     std::wstring m_strStartFolder;
     RecentFileList& m_recent;

@@ -35,6 +35,17 @@ bool CMainFrame::IsLogViewFocused()
     return GetFocus() == m_view.GetSafeHwnd();
 }
 
+bool CMainFrame::LogTakesTypedCharacter()
+{
+    // Asked for each byte of the character in hand: one beep for it.
+    if (m_view.HasRoomFor(std::wstring(1, m_chTyped)))
+        return true;
+    if (!m_bTypedRefused)
+        MessageBeep(MB_OK);
+    m_bTypedRefused = true;
+    return false;
+}
+
 std::string CMainFrame::GetFnCaption(int nId)
 {
     return GetWindowTextCp932(m_wndFnBar.Button(nId));
@@ -173,6 +184,8 @@ bool CMainFrame::PreTranslateMessage(MSG& msg)
     frameMsg.y = msg.pt.y;
 
     MessageDecision decision = MessageDecision::PassOn;
+    m_chTyped = static_cast<wchar_t>(msg.wParam);
+    m_bTypedRefused = false;
     if (msg.message == WM_CHAR && msg.wParam >= 0x80)
     {
         // The core types CP932 bytes: a double-byte character reaches it as its two bytes, in order.

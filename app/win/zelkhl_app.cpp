@@ -1,5 +1,6 @@
 #include "app/win/zelkhl_app.h"
 
+#include "app/log_recovery.h"
 #include "settings/settings_path.h"
 #include "settings/settings_store.h"
 #include "app/win/main_frame.h"
@@ -174,6 +175,9 @@ bool CZelkHLApp::InitInstance()
     ShowWindow(hWnd, SW_SHOW);
     UpdateWindow(hWnd);
     SetPropW(hWnd, kInstanceMarker, reinterpret_cast<HANDLE>(1));
+    // A log the last session's end kept is offered, unless a log was asked for by name.
+    if (file.empty())
+        m_pFrame->Document().OfferRecovery(RecoveryPathFor(m_strSettingsPath));
     return true;
 }
 

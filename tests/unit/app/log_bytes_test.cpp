@@ -80,6 +80,7 @@ struct FileCase
     std::string bytes;
     std::wstring shown;
     std::size_t nOdd;
+    bool bAppendJoins = false; // its last byte is a lone lead byte: text added after it joins it
 };
 
 const FileCase kFiles[] = {
@@ -94,7 +95,7 @@ const FileCase kFiles[] = {
      "B",
      1},
     {"LeadByteBeforeLineFeed", "A\x81\nB", L"A\xFF65\nB", 1},
-    {"LeadByteAtTheEnd", "73 TU\x81", L"73 TU\xFF65", 1},
+    {"LeadByteAtTheEnd", "73 TU\x81", L"73 TU\xFF65", 1, true},
     {"UnassignedPair", "X\x85\x40Y", L"X\xFF65\xFF65Y", 2},
     {"Empty", "", L"", 0},
 };
@@ -113,9 +114,10 @@ TEST_P(OpenedFile, IsShownWithAStandInForEachOddByteAndSavedUnchangedByteForByte
     bool bLoses = true;
     EXPECT_EQ(c.bytes, log.BytesFor(log.Text(), Encode, bLoses));
     EXPECT_FALSE(bLoses);
-    // A memory appended at the end changes nothing before it.
+    // A memory appended at the end changes nothing before it (but is told when it would read as one
+    // character with a lone lead byte there).
     EXPECT_EQ(c.bytes + "CQ TEST", log.BytesFor(log.Text() + L"CQ TEST", Encode, bLoses));
-    EXPECT_FALSE(bLoses);
+    EXPECT_EQ(c.bAppendJoins, bLoses);
     // Nor does a character typed at the start change what follows it.
     EXPECT_EQ("X" + c.bytes, log.BytesFor(L"X" + log.Text(), Encode, bLoses));
     EXPECT_FALSE(bLoses);
@@ -162,6 +164,56 @@ TEST(LogBytes, AnEditOverAnOddByteIsReported)
     EXPECT_FALSE(bLoses);
     // Changes on both sides are seen as one change over it: reported, so the operator is asked.
     log.BytesFor(L"ABx\xFF65yCD", Encode, bLoses);
+    EXPECT_TRUE(bLoses);
+}
+
+struct JoinCase
+{
+    const char* name;
+    std::string bytes;
+    const wchar_t* before; // the text changed: inserted where
+    const wchar_t* typed;
+    bool bJoins;
+};
+
+const JoinCase kJoins[] = {
+    {"LetterAfterALoneLeadByte", "\x82", L"", L"XY", true},
+    {"DoubleByteAfterALoneLeadByte", "AB\x82", L"AB", L"\x4E9C", true},
+    {"LineEndAfterALoneLeadByte", "\x82", L"", L"\r\n", false},
+    {"LetterAfterANul", std::string("A\0", 2), L"A", L"X", false},
+    {"LetterBeforeALoneLeadByte", "\x82", nullptr, L"X", false},
+};
+
+class JoinedOddByte : public testing::TestWithParam<JoinCase>
+{
+};
+
+TEST_P(JoinedOddByte, IsToldAsALostByte)
+{
+    const JoinCase& c = GetParam();
+    LogBytes log;
+    log.Load(c.bytes, Decode);
+    std::wstring text = log.Text();
+    if (c.before)
+        text += c.typed; // after the odd byte(s), at the end
+    else
+        text.insert(0, c.typed);
+    bool bLoses = !c.bJoins;
+    log.BytesFor(text, Encode, bLoses);
+    EXPECT_EQ(c.bJoins, bLoses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, JoinedOddByte, testing::ValuesIn(kJoins),
+                         [](const testing::TestParamInfo<JoinCase>& info) { return info.param.name; });
+
+TEST(LogBytes, ALetterTypedBetweenALeadByteAndTheByteAfterItJoinsTheFirst)
+{
+    LogBytes log;
+    log.Load("\x81\x7F", Decode);
+    bool bLoses = false;
+    std::wstring text = log.Text();
+    text.insert(1, L"Z");
+    EXPECT_EQ("\x81Z\x7F", log.BytesFor(text, Encode, bLoses));
     EXPECT_TRUE(bLoses);
 }
 

@@ -42,6 +42,7 @@ public:
     }
     void MoveLogCaretToEnd() override { trace.push_back("caret"); }
     bool IsLogViewFocused() override { return logFocused; }
+    bool LogTakesTypedCharacter() override { return logTakes; }
 
     std::string GetFnCaption(int nId) override
     {
@@ -111,6 +112,7 @@ public:
     std::string cwBarText;
     bool cwBarFocused = false;
     bool logFocused = false;
+    bool logTakes = true;
     std::map<unsigned, unsigned> timers;
     bool shift = false;
     bool ctrl = false;

@@ -186,6 +186,29 @@ TEST_F(CwCoreTest, BackspaceTakesBackWhatStillWaits)
     EXPECT_EQ("CQ", state.m_strPending);
 }
 
+TEST_F(CwCoreTest, ACharacterTheFullLogRefusesIsNotKeyed)
+{
+    host.logFocused = true;
+    host.logTakes = false;
+    state.m_nKeyerState = 0;
+    state.m_bCwAlways = 1;
+    EXPECT_EQ(static_cast<int>(MessageDecision::Handled),
+              static_cast<int>(core.PreTranslateMessage({kWmChar, 'q', 0, 0})));
+    state.m_nKeyerState = 2;
+    core.PreTranslateMessage({kWmChar, 'q', 0, 0});
+    EXPECT_TRUE(keyer.queue.empty());
+    EXPECT_EQ("", state.m_strPending);
+    EXPECT_EQ(Trace{}, trace);
+
+    // Backspace and the commands typed as letters still work.
+    state.m_strPending = "CQ";
+    core.PreTranslateMessage({kWmChar, 8, 0, 0});
+    EXPECT_EQ("C", state.m_strPending);
+    host.logTakes = true;
+    core.PreTranslateMessage({kWmChar, 'q', 0, 0});
+    EXPECT_EQ("Cq", state.m_strPending);
+}
+
 TEST_F(CwCoreTest, TypingEndsTheCqRepeat)
 {
     host.logFocused = true;

@@ -416,8 +416,9 @@ TEST_F(Files, AnOddByteEditedAwayIsWrittenOnlyWhenTheOperatorSaysSo)
         m_program.PostCommand(kCmdFileSave);
         const HWND ask = m_program.WaitDialog(kMessageTitle);
         ASSERT_NE(nullptr, ask);
-        EXPECT_EQ(L"表示できないバイトを「･」で表示している部分が変更されています。\n" + path +
-                      L" に保存すると、そのバイトは失われます。保存しますか?",
+        EXPECT_EQ(L"表示できないバイトを「･」で表示している部分か、そのすぐ隣が変更されています。\n" + path +
+                      L" に保存すると、そのバイトは失われるか、隣の文字とつながって別の文字になります。保存し"
+                      L"ますか?",
                   Program::DialogMessage(ask));
         Program::Answer(ask, answer);
         ASSERT_TRUE(m_program.WaitNoDialog());

@@ -77,9 +77,8 @@ TEST_F(Queue, CqRepeatGoesOnWhenTheWindowWasBusyAtTheEndOfTheMessage)
     Start("[Keyer]\r\nWPM=40\r\nCQ_INT=1000\r\n[Bank-A]\r\nFn01=E\r\n");
     Send({kKeyZ, false, true});
     ASSERT_FALSE(WaitKeyed(1, 5000).empty());
-    // The view cuts long paragraphs into lines under Wine, unless the text holds the edit control's own
-    // soft line break (CR CR LF): with one in front, the paragraph is laid out whole, slowly.
-    const std::wstring paragraph = L"\r\r\n" + std::wstring(15000, L'E');
+    // A log near its limit, set at once: the view lays out every line of it.
+    const std::wstring paragraph = std::wstring(1000000, L'E');
     const ULONGLONG start = GetTickCount64();
     SendMessageW(m_program.LogView(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(paragraph.c_str()));
     const double busyMs = static_cast<double>(GetTickCount64() - start);
