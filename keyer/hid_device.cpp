@@ -219,12 +219,12 @@ void HidDevice::KeepCode(unsigned char byCode)
     if (m_byCodes.size() >= kMaxOwedCodes)
         m_byCodes.pop_front(); // a window that has not answered for that long has lost the oldest
     m_nLastCodeNo = m_nLastCodeNo % kNotifyCodeNoMask + 1;
-    m_byCodes.push_back({byCode, static_cast<unsigned char>(m_nLastCodeNo)});
+    m_byCodes.push_back({byCode, static_cast<unsigned char>(m_nLastCodeNo), 0});
 }
 
 void HidDevice::NotifyWindow(MorvikWindow hWnd, int nQueue, bool bSameBytes)
 {
-    const OwedCode code = m_byCodes.empty() ? OwedCode{0, 0} : m_byCodes.front();
+    const OwedCode code = m_byCodes.empty() ? OwedCode{0, 0, 0} : m_byCodes.front();
     const std::uint32_t nContent = NotifyWParam(code.byCode, code.byNo, 0);
     const bool bSameContent =
         m_bOwed && nQueue == m_nOwedQueue && (m_nOwedWParam & ~(kNotifyNoMask << kNotifyNoShift)) == nContent;
@@ -250,6 +250,8 @@ void HidDevice::NotifyWindow(MorvikWindow hWnd, int nQueue, bool bSameBytes)
         m_bOwed = true;
         m_nOwedWParam = wParam;
         m_nOwedQueue = nQueue;
+        if (!m_byCodes.empty() && ++m_byCodes.front().nTries >= kMaxCodeTries)
+            m_byCodes.pop_front(); // the window drops it by its number if it is told once more
         return;
     }
     m_bOwed = false;

@@ -22,6 +22,10 @@ constexpr int kMaxListedKeyers = 16;
 // Paddle codes kept for a window that does not answer: far more than an operator keys while a
 // window is busy.
 constexpr size_t kMaxOwedCodes = 64;
+// A paddle code told this many times without an answer is given up: a window that answers every
+// notification late (its thread held past the 10 ms wait each time) has handled it, and one that has
+// missed it that often is hung. The codes behind it must not wait for ever.
+constexpr int kMaxCodeTries = 3;
 
 class HidDevice
 {
@@ -108,6 +112,7 @@ private:
     {
         unsigned char byCode;
         unsigned char byNo;
+        int nTries;
     };
     std::deque<OwedCode> m_byCodes;
     unsigned m_nLastCodeNo = 0;

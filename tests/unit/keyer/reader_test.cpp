@@ -211,28 +211,35 @@ TEST_F(Reader, UntakenNotificationIsToldAgainWithTheSameNumbers)
     Feed(path, Status(15, 1, 0));    // [1] the same report: the same notification again
     Feed(path, Status(15, 2, 0x40)); // [2] a code: news
     Feed(path, Status(15, 2, 0x40)); // [3] told again
-    Feed(path, Status(15, 3, 0x60)); // [4] a second code waits behind the first: [3] again
     take(true);
-    Feed(path, Status(15, 3, 0x60)); // [5] taken at last
-    Feed(path, Status(15, 3, 0x60)); // [6] the second code, news
+    Feed(path, Status(15, 3, 0x60)); // [4] a second code waits behind the first: [2] again, taken
+    Feed(path, Status(15, 3, 0x60)); // [5] the second code, news
     Feed(path, Status(15, 3, 0x60)); // nothing left to tell
     take(false);
-    Feed(path, Status(2)); // [7] another queue value: news, not taken
-    Feed(path, Status(1)); // [8] changed again before the window answered: news
+    Feed(path, Status(2));           // [6] another queue value: news, not taken
+    Feed(path, Status(1));           // [7] changed again before the window answered: news
+    Feed(path, Status(15, 4, 0x40)); // [8], [9], [10]: a code told three times without an answer...
+    Feed(path, Status(15, 4, 0x40));
+    Feed(path, Status(15, 4, 0x40));
+    Feed(path, Status(15, 5, 0x60)); // [11] ...is given up: the code behind it is told
     const std::vector<uint32_t> t = tries();
-    ASSERT_EQ(t.size(), 9u);
+    ASSERT_EQ(t.size(), 12u);
     EXPECT_EQ(t[1], t[0]);
     EXPECT_NE(NotifyNo(t[2]), NotifyNo(t[1]));
     EXPECT_EQ(NotifyCode(t[2]), 0x40);
     EXPECT_EQ(t[3], t[2]);
     EXPECT_EQ(t[4], t[2]);
-    EXPECT_EQ(t[5], t[2]);
-    EXPECT_EQ(NotifyCode(t[6]), 0x60);
-    EXPECT_NE(NotifyCodeNo(t[6]), NotifyCodeNo(t[5]));
+    EXPECT_EQ(NotifyCode(t[5]), 0x60);
+    EXPECT_NE(NotifyCodeNo(t[5]), NotifyCodeNo(t[4]));
+    EXPECT_NE(NotifyNo(t[5]), NotifyNo(t[4]));
+    EXPECT_EQ(NotifyCode(t[6]), 0);
     EXPECT_NE(NotifyNo(t[6]), NotifyNo(t[5]));
-    EXPECT_EQ(NotifyCode(t[7]), 0);
     EXPECT_NE(NotifyNo(t[7]), NotifyNo(t[6]));
-    EXPECT_NE(NotifyNo(t[8]), NotifyNo(t[7]));
+    EXPECT_EQ(NotifyCode(t[8]), 0x40);
+    EXPECT_EQ(t[9], t[8]);
+    EXPECT_EQ(t[10], t[8]);
+    EXPECT_EQ(NotifyCode(t[11]), 0x60);
+    EXPECT_NE(NotifyCodeNo(t[11]), NotifyCodeNo(t[10]));
     for (uint32_t w : t)
         EXPECT_FALSE(NotifyIsGone(w));
 }
