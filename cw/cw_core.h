@@ -114,7 +114,8 @@ public:
 
     // --- Transmission engine ---
     // Called for every KeyerNotify: wParam's low byte is a code decoded from the paddle or 0,
-    // lParam the keyer's queue value.
+    // lParam the keyer's queue value; the bits above the low byte number the notification and the
+    // code (a repeat is dropped) or say that the keyer is gone (keyer/keyer_notify.h).
     void OnKeyerNotify(std::uintptr_t wParam, std::intptr_t lParam);
     void OnTimer(unsigned nIDEvent);
     void OnSendText();
@@ -190,4 +191,7 @@ private:
     bool m_bLastHandedSpace = false;
     bool m_bKeyerWatch = false; // the confirmation timer runs
     std::optional<std::string> m_unkeyedMode;
+    // Numbers of the last notification and the last paddle code acted on (0: none numbered yet).
+    unsigned m_nLastNotifyNo = 0;
+    unsigned m_nLastCodeNo = 0;
 };

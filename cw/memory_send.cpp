@@ -254,15 +254,21 @@ std::string CwCore::WithWordSpaceBefore(const std::string& text) const
 
 void CwCore::PutChar(int nChar)
 {
-    if (m_keyer.morvikPutChar && m_keyer.morvikPutChar(m_state.m_nKeyerId, nChar) == 0)
+    if (!m_keyer.morvikPutChar)
+        return;
+    if (m_keyer.morvikPutChar(m_state.m_nKeyerId, nChar) == 0)
     {
         m_bAwaitingReport = true;
         m_bLastHandedSpace = nChar == ' ';
+        return;
     }
+    // -1 is also a character the keyer's table lacks: only the queue value tells a keyer that is gone.
+    if (m_state.m_nKeyerId != -1 && m_keyer.morvikIsTxBusy && m_keyer.morvikIsTxBusy(m_state.m_nKeyerId) < 0)
+        m_state.NoteKeyerWrite(-1);
 }
 
 // A -1 from these calls on the open interface can only be a failed write: that tells the operator
-// the keyer is gone. morvikPutChar reports no failed write, so it tells nothing.
+// the keyer is gone.
 void CwCore::PutCode(int nCode)
 {
     if (!m_keyer.morvikPutCode)

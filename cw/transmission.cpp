@@ -3,6 +3,7 @@
 // Also the paddle echo, the CQ repeat and CQ-machine timers, the free-text send and the bank switch.
 #include "cw/cw_core.h"
 
+#include "keyer/keyer_notify.h"
 #include "keyer/morse_table.h"
 
 namespace
@@ -17,6 +18,20 @@ const int kLastLatinIndex = 75;            // beyond this only the katakana
 
 void CwCore::OnKeyerNotify(std::uintptr_t wParam, std::intptr_t lParam)
 {
+    const std::uint32_t nParts = static_cast<std::uint32_t>(wParam);
+    if (NotifyIsGone(nParts))
+    {
+        m_state.m_bKeyerLost = 1;
+        WatchKeyer();
+        return;
+    }
+    // A notification the window took too late for the library is told again with its numbers: what
+    // it said has been acted on already (a second feed would hand the keyer one element too many).
+    const unsigned nNo = NotifyNo(nParts);
+    if (nNo != 0 && nNo == m_nLastNotifyNo)
+        return;
+    m_nLastNotifyNo = nNo;
+
     m_state.m_nKeyerState = static_cast<int>(lParam);
     // A queue value of 0 may have been sent before the last hand-over reached the keyer; any other
     // value shows the keyer holding it, and the queue value tracks it from here.
@@ -27,8 +42,13 @@ void CwCore::OnKeyerNotify(std::uintptr_t wParam, std::intptr_t lParam)
     if (IsCwMode() && !m_state.m_strPending.empty() && lParam < kKeyerHighWater)
         SendNextElement(m_state.m_strPending);
 
-    const unsigned char code = static_cast<unsigned char>(wParam & 0xFF);
-    if (code != 0 && m_state.m_bPaddleKbd == 1)
+    // A paddle code keeps its number when a later notification tells it again.
+    const unsigned char code = NotifyCode(nParts);
+    const unsigned nCodeNo = NotifyCodeNo(nParts);
+    const bool bNewCode = code != 0 && (nCodeNo == 0 || nCodeNo != m_nLastCodeNo);
+    if (nCodeNo != 0)
+        m_nLastCodeNo = nCodeNo;
+    if (bNewCode && m_state.m_bPaddleKbd == 1)
         EchoPaddleCode(code);
 
     if (m_state.m_nKeyerState == kPaddleState)
@@ -50,6 +70,18 @@ void CwCore::OnKeyerNotify(std::uintptr_t wParam, std::intptr_t lParam)
 
 void CwCore::WatchKeyer()
 {
+    if (m_state.m_bKeyerLost)
+    {
+        // A keyer that is gone keys nothing more: no text waits for it, and no CQ repeat.
+        m_state.m_strPending.clear();
+        m_state.m_nKeyerState = 0;
+        m_bAwaitingReport = false;
+        if (m_state.m_bCqRepeat == 1)
+        {
+            m_host.KillTimer(kTimerCqRepeat);
+            m_state.m_bCqRepeat = 0;
+        }
+    }
     const bool bKeyerOpen = m_keyer.morvikIsTxBusy && m_state.m_nKeyerId >= 0 && !m_state.m_bKeyerLost;
     const bool bSending = KeyerHoldsText() || (!m_state.m_strPending.empty() && IsCwMode());
     if (bKeyerOpen && bSending)
@@ -72,8 +104,10 @@ void CwCore::ConfirmKeyerState()
     if (nQueue < 0)
     {
         // The interface is gone: nothing more will come from it.
+        m_state.NoteKeyerWrite(nQueue);
         m_host.KillTimer(kTimerKeyerConfirm);
         m_bKeyerWatch = false;
+        WatchKeyer();
         return;
     }
     // No notification for a whole period: the keyer's state as it is now stands in for the ones the

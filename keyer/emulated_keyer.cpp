@@ -408,7 +408,13 @@ void EmulatedKeyer::PaddleRelease(int nKeyer)
 void EmulatedKeyer::Unplug(int nKeyer)
 {
     std::lock_guard<std::mutex> guard(m_core->lock);
-    m_core->keyers[nKeyer].bPlugged = false;
+    KeyerState& k = m_core->keyers[nKeyer];
+    // Without power the keyer stops at once: the character on the air is cut, the rest is lost.
+    const int64_t now = m_core->Now();
+    m_core->Step(nKeyer, now);
+    m_core->Cancel(nKeyer, now);
+    k.reports.clear();
+    k.bPlugged = false;
     m_core->changed.notify_all();
 }
 

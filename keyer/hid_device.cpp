@@ -1,5 +1,6 @@
 #include "keyer/hid_device.h"
 
+#include "keyer/keyer_notify.h"
 #include "keyer/keyer_version.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ int HidDevice::ReaderThreadEntry(HidDevice* pDevice)
     }
     catch (...)
     {
-        pDevice->Disconnect();
+        pDevice->ReaderEnded();
     }
     return 0;
 }
@@ -111,6 +112,24 @@ void HidDevice::Disconnect()
     // A reader blocked on the read handle keeps it open until its read ends; end that read now.
     if (read)
         read->CancelRead();
+}
+
+void HidDevice::ReaderEnded()
+{
+    Disconnect();
+    // A close ends the read on purpose; anything else means the keyer is gone. Posted, not sent: the
+    // reader is ending and must not wait, and a busy window must not miss it, as no report follows.
+    MorvikWindow hWnd = m_hWndCallback.load();
+    if (!m_bRun.load() || !hWnd)
+        return;
+    try
+    {
+        m_platform.Post(hWnd, m_uCallbackMsg.load(), kNotifyGone, 0);
+    }
+    catch (...)
+    {
+        // Nothing may leave the reader thread; the exports still answer -1 for the lost keyer.
+    }
 }
 
 bool HidDevice::WriteReport(const CommandReport& report)
@@ -150,8 +169,8 @@ void HidDevice::ReaderLoop()
         std::fill(m_byInput.begin(), m_byInput.end(), 0);
         if (!read || !read->Read(m_byInput.data(), nLength))
         {
-            Disconnect();
             Trace("Can't read from device");
+            ReaderEnded();
             return;
         }
         read.reset();
@@ -159,6 +178,9 @@ void HidDevice::ReaderLoop()
             return;
         ProcessReport();
     }
+    // A failed write on the other thread disconnected the keyer between two reads.
+    if (m_bRun.load())
+        ReaderEnded();
 }
 
 void HidDevice::ProcessReport()
@@ -172,6 +194,10 @@ void HidDevice::ProcessReport()
         return; // the keyer repeats its status: nothing new
     Trace(szText);
     m_szLastReport = szText;
+    // The same bytes as the report before: the keyer has nothing new to say (a code queued since
+    // then is not in it yet).
+    const bool bSameBytes = std::equal(m_byInput.begin(), m_byInput.begin() + kStatusBytes, m_byLastInput);
+    std::copy(m_byInput.begin(), m_byInput.begin() + kStatusBytes, m_byLastInput);
 
     const int nQueue = m_byInput[8] >> 4;
     m_nQueue.store(nQueue);
@@ -182,7 +208,7 @@ void HidDevice::ProcessReport()
 
     MorvikWindow hWnd = m_hWndCallback.load();
     if (hWnd && (!m_byCodes.empty() || nQueue != m_nLastNotified || m_bCodeSent.load() || m_bOwed))
-        NotifyWindow(hWnd, nQueue);
+        NotifyWindow(hWnd, nQueue, bSameBytes);
     // While the window still owes a report, the next one is looked at even if it repeats this one.
     if (m_bOwed || !m_byCodes.empty())
         m_szLastReport.clear();
@@ -192,22 +218,40 @@ void HidDevice::KeepCode(unsigned char byCode)
 {
     if (m_byCodes.size() >= kMaxOwedCodes)
         m_byCodes.pop_front(); // a window that has not answered for that long has lost the oldest
-    m_byCodes.push_back(byCode);
+    m_nLastCodeNo = m_nLastCodeNo % kNotifyCodeNoMask + 1;
+    m_byCodes.push_back({byCode, static_cast<unsigned char>(m_nLastCodeNo), 0});
 }
 
-void HidDevice::NotifyWindow(MorvikWindow hWnd, int nQueue)
+void HidDevice::NotifyWindow(MorvikWindow hWnd, int nQueue, bool bSameBytes)
 {
-    // Cleared before sending: a code queued while the window handles this one still gets its own
-    // notification.
-    const bool bCodeSent = m_bCodeSent.exchange(false);
-    const unsigned char byCode = m_byCodes.empty() ? 0 : m_byCodes.front();
-    if (!m_platform.Notify(hWnd, m_uCallbackMsg.load(), byCode, nQueue))
+    const OwedCode code = m_byCodes.empty() ? OwedCode{0, 0, 0} : m_byCodes.front();
+    const std::uint32_t nContent = NotifyWParam(code.byCode, code.byNo, 0);
+    const bool bSameContent =
+        m_bOwed && nQueue == m_nOwedQueue && (m_nOwedWParam & ~(kNotifyNoMask << kNotifyNoShift)) == nContent;
+    // A code queued since the untaken notification (the window may have handed it over while
+    // handling it) is news only once a report can show it: a repeat of the old bytes tells the old
+    // notification again, and the code waits for the next report.
+    const bool bCodeSent = bSameContent && bSameBytes ? false : m_bCodeSent.exchange(false);
+    std::uint32_t wParam;
+    if (bSameContent && !bCodeSent)
     {
-        // The window never saw it: the next report, even one that only repeats this one, tells it
-        // again. One try per report keeps the wait at 10 ms a report, whatever the window does.
+        wParam = m_nOwedWParam; // the same news again: the same number
+    }
+    else
+    {
+        m_nLastNoticeNo = m_nLastNoticeNo % kNotifyNoMask + 1;
+        wParam = NotifyWParam(code.byCode, code.byNo, m_nLastNoticeNo);
+    }
+    if (!m_platform.Notify(hWnd, m_uCallbackMsg.load(), wParam, nQueue))
+    {
+        // Not taken in time: the window may never have seen it, or may be handling it still. The
+        // next report, even one that only repeats this one, tells it again. One try per report keeps
+        // the wait at 10 ms a report, whatever the window does.
         m_bOwed = true;
-        if (bCodeSent)
-            m_bCodeSent.store(true);
+        m_nOwedWParam = wParam;
+        m_nOwedQueue = nQueue;
+        if (!m_byCodes.empty() && ++m_byCodes.front().nTries >= kMaxCodeTries)
+            m_byCodes.pop_front(); // the window drops it by its number if it is told once more
         return;
     }
     m_bOwed = false;

@@ -8,6 +8,7 @@
 #include "keyer/keyer_platform.h"
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,10 @@ constexpr int kMaxListedKeyers = 16;
 // Paddle codes kept for a window that does not answer: far more than an operator keys while a
 // window is busy.
 constexpr size_t kMaxOwedCodes = 64;
+// A paddle code told this many times without an answer is given up: a window that answers every
+// notification late (its thread held past the 10 ms wait each time) has handled it, and one that has
+// missed it that often is hung. The codes behind it must not wait for ever.
+constexpr int kMaxCodeTries = 3;
 
 class HidDevice
 {
@@ -62,9 +67,12 @@ protected:
 
 private:
     void Disconnect();
+    // The reader's read failed, or a fault ended it: the interface is gone, and the window is told
+    // so unless a close ended the read.
+    void ReaderEnded();
     void ProcessReport();
     void KeepCode(unsigned char byCode);
-    void NotifyWindow(MorvikWindow hWnd, int nQueue);
+    void NotifyWindow(MorvikWindow hWnd, int nQueue, bool bSameBytes);
     bool StopReader(bool bWait);
 
     HidPort& m_port;
@@ -95,10 +103,24 @@ private:
 
     // Repeat filter and paddle decoding, owned by the reader.
     std::string m_szLastReport;
+    unsigned char m_byLastInput[9] = {};
     int m_nLastSeq = -1; // -1: no report yet
     int m_nLastNotified = 0;
     // What the window has not taken yet: it is told again with the next report. Paddle codes wait
-    // in order, one per notification.
+    // in order, one per notification, each with its number.
+    struct OwedCode
+    {
+        unsigned char byCode;
+        unsigned char byNo;
+        int nTries;
+    };
+    std::deque<OwedCode> m_byCodes;
+    unsigned m_nLastCodeNo = 0;
+    // The last notification given a number, and the one the window has not taken (its wParam and
+    // queue value): told again unchanged, it keeps its number, so a window that took it late can
+    // tell it has already handled it.
+    unsigned m_nLastNoticeNo = 0;
     bool m_bOwed = false;
-    std::deque<unsigned char> m_byCodes;
+    std::uint32_t m_nOwedWParam = 0;
+    int m_nOwedQueue = 0;
 };

@@ -137,8 +137,8 @@ int KeyerLibrary::PutChar(int nId, int nChar)
     const int nIndex = MorseCharIndex(LowByte(nChar));
     if (nIndex < 0)
         return -1;
-    PutCode(nId, MorseCodeTable[nIndex]);
-    return 0;
+    // A failed write means the keyer is gone: the caller must not take the character as sent.
+    return PutCode(nId, MorseCodeTable[nIndex]);
 }
 
 int KeyerLibrary::PutCode(int nId, int nCode)
@@ -160,7 +160,8 @@ int KeyerLibrary::PutCode(int nId, int nCode)
 int KeyerLibrary::IsTxBusy(int nId)
 {
     KeyerDevice* pDevice = ValidateId(nId);
-    return pDevice ? pDevice->GetQueue() : -1;
+    // A keyer that is gone holds nothing: its last queue value would keep a caller waiting for ever.
+    return pDevice && pDevice->IsConnected() ? pDevice->GetQueue() : -1;
 }
 
 int KeyerLibrary::TxCancel(int nId)

@@ -26,6 +26,9 @@ public:
     // Sends KeyerNotify to the window and waits at most 10 ms. False when the window did not take
     // it (the time ran out or the window hangs): the message is then dropped, never delivered late.
     virtual bool Notify(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) = 0;
+    // Posts KeyerNotify to the window without waiting: it is delivered once, whenever the window's
+    // thread gets to it.
+    virtual void Post(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) = 0;
     // The id of the window message registered under the name "MORVIK.DLL".
     virtual unsigned RegisterKeyerMessage() = 0;
     // A message box with an error icon and an OK button (texts in code page 932).

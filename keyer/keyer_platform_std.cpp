@@ -65,6 +65,14 @@ bool StdKeyerPlatform::Notify(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam
     return m_notify && m_notify(hWnd, uMsg, wParam, lParam);
 }
 
+void StdKeyerPlatform::Post(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam)
+{
+    if (m_post)
+        m_post(hWnd, uMsg, wParam, lParam);
+    else if (m_notify)
+        m_notify(hWnd, uMsg, wParam, lParam);
+}
+
 void StdKeyerPlatform::ShowError(const char* text, const char* caption)
 {
     if (m_showError)

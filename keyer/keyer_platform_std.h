@@ -15,12 +15,15 @@ class StdKeyerPlatform : public KeyerPlatform
 public:
     std::unique_ptr<ReaderThread> StartThread(void (*fn)(void*), void* arg) override;
     bool Notify(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) override;
+    void Post(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) override;
     unsigned RegisterKeyerMessage() override { return m_uKeyerMessage; }
     void ShowError(const char* text, const char* caption) override;
     void Sleep(int ms) override;
 
     // Called on the reader thread for each KeyerNotify; unset = nothing is delivered (nor taken).
     KeyerNotifySink m_notify;
+    // Called for each posted KeyerNotify; unset = it goes to m_notify (its answer is not looked at).
+    KeyerNotifySink m_post;
     // Called for each message box; unset = the box is dropped.
     std::function<void(const char* text, const char* caption)> m_showError;
     // Replaces the real sleep (a test on a virtual clock advances its clock here).

@@ -76,6 +76,11 @@ bool WinKeyerPlatform::Notify(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam
                                static_cast<LPARAM>(lParam), SMTO_ABORTIFHUNG, kNotifyTimeoutMs, nullptr) != 0;
 }
 
+void WinKeyerPlatform::Post(MorvikWindow hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam)
+{
+    PostMessageA(static_cast<HWND>(hWnd), uMsg, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+}
+
 unsigned WinKeyerPlatform::RegisterKeyerMessage()
 {
     return RegisterWindowMessageA("MORVIK.DLL");

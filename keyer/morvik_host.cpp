@@ -30,6 +30,7 @@ void MorvikInstallHost(const MorvikHost& host)
     std::unique_ptr<HostedLibrary> hosted(new HostedLibrary);
     hosted->port = host.port;
     hosted->platform.m_notify = host.notify;
+    hosted->platform.m_post = host.post;
     hosted->platform.m_showError = host.showError;
     hosted->platform.m_sleep = host.sleep;
     hosted->platform.m_uKeyerMessage = host.keyerMessage;

@@ -24,7 +24,8 @@
 struct MorvikHost
 {
     std::shared_ptr<HidPort> port;
-    KeyerNotifySink notify;                                               // on the reader thread
+    KeyerNotifySink notify; // on the reader thread
+    KeyerNotifySink post;   // the posted "gone" notification; unset: it goes to notify
     std::function<void(const char* text, const char* caption)> showError; // unset: dropped
     std::function<void(int ms)> sleep;                                    // unset: the real sleep
     unsigned keyerMessage = 0xC0DE;                                       // KeyerNotify's message id

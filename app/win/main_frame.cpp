@@ -170,7 +170,11 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == m_state.m_nKeyerNotifyMsg && msg != 0)
     {
+        const int bWasLost = m_state.m_bKeyerLost;
         m_core.OnKeyerNotify(wParam, lParam);
+        // A sent message runs no idle update: a keyer found gone is shown after the next posted one.
+        if (m_state.m_bKeyerLost != bWasLost)
+            PostNullToMainWindow();
         return 0;
     }
     switch (msg)

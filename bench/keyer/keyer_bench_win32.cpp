@@ -7,7 +7,9 @@
 //  - keying on a busy machine: runs of a text paced by KeyerNotify while every core spins and the
 //    window's thread now and then does something else for up to 30 ms, as a program's thread does;
 //    a run stalls when the text or the keyer's final queue 0 has not reached the window within 2 s
-//    of its ideal end (target: no stall in 200 runs).
+//    of its ideal end (target: no stall in 200 runs); then 200 more runs with the window's thread also
+//    held 10-20 ms inside KeyerNotify now and then, each ending with a paddle character: no stall, no
+//    character keyed or echoed twice, keyed/ideal at most 1.01.
 // Exit code 0 when everything could be measured; the figures themselves are not judged here.
 #include "keyer/hid_port_win32.h"
 #include "keyer/keyer_library.h"
@@ -108,8 +110,23 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-bool MeasureStalls(KeyerWindow& window, int nRuns)
+// bHold: the window's thread is also held 10..20 ms inside KeyerNotify in one notification of four
+// (the library's 10 ms wait runs out while the window is handling it), and each run ends with a
+// character keyed with the paddle, whose echo is counted against what was keyed.
+bool MeasureStalls(KeyerWindow& window, int nRuns, bool bHold = false)
 {
+    using EmuPaddle = int(__stdcall*)(int, int);
+    using EmuKeyer = int(__stdcall*)(int);
+    auto paddle = g_lib.Extra<EmuPaddle>("morvikEmuPaddle");
+    auto release = g_lib.Extra<EmuKeyer>("morvikEmuPaddleRelease");
+    if (bHold && (!paddle || !release))
+        return false;
+    window.nHoldOneIn = bHold ? 4 : 0;
+    window.nHeld = 0;
+    window.nRepeats = 0;
+    window.echoed.clear();
+    std::string paddled;
+    int nDoubledKeys = 0;
     auto keyedSpan = g_lib.Extra<EmuKeyedSpan>("morvikEmuKeyedSpan");
     if (!keyedSpan || g_lib.morvikSetWPM(g_nId, 50) != 0 || g_lib.morvikSetWeight(g_nId, 2, 6) != 0)
         return false;
@@ -142,6 +159,29 @@ bool MeasureStalls(KeyerWindow& window, int nRuns)
             bDone = nCount >= static_cast<int>(text.size()) && window.strPending.empty() &&
                     !window.notices.empty() && window.notices.back().lParam == 0;
         }
+        if (bDone)
+        {
+            // Nothing keyed twice: the keyer keyed exactly the text.
+            keyedSpan(0, nBefore, &nCount, &nSpan);
+            nDoubledKeys += nCount - static_cast<int>(text.size());
+        }
+        if (bHold)
+        {
+            // The operator keys one letter with the paddle; the window echoes it once.
+            const char letter = "ETIANMSURWDKGOHVF"[nRun % 17];
+            paddled += letter;
+            paddle(0, MorseCodeOf(static_cast<unsigned char>(letter)));
+            PumpUntil([] { return false; }, 40);
+            release(0);
+            PumpUntil(
+                [&]
+                {
+                    return window.echoed.size() >= paddled.size() && !window.notices.empty() &&
+                           window.notices.back().lParam == 0;
+                },
+                2000);
+            PumpUntil([] { return false; }, 20);
+        }
         if (!bDone)
         {
             ++nStalls;
@@ -155,9 +195,42 @@ bool MeasureStalls(KeyerWindow& window, int nRuns)
         ratioMax = std::max(ratioMax, ratio);
     }
     const int nGood = nRuns - nStalls;
-    std::printf("keying on a busy machine (%zu spinning threads, window thread busy 0-30 ms now and then): "
-                "%d runs of \"%s\" at 50 WPM, %d stalled (target 0); keyed/ideal mean %.4f, max %.4f\n",
-                spinners.Count(), nRuns, text.c_str(), nStalls, nGood ? ratioSum / nGood : 0.0, ratioMax);
+    std::printf("keying on a busy machine (%zu spinning threads, window thread busy 0-30 ms now and then%s): "
+                "%d runs of \"%s\" at 50 WPM, %d stalled (target 0); keyed/ideal mean %.4f, max %.4f "
+                "(target <= 1.01)\n",
+                spinners.Count(), bHold ? ", and held 10-20 ms inside KeyerNotify in one of four" : "", nRuns,
+                text.c_str(), nStalls, nGood ? ratioSum / nGood : 0.0, ratioMax);
+    if (bHold)
+    {
+        // Echoes beyond what was keyed are doubled characters; fewer are lost ones.
+        int nDoubledEcho = 0, nLostEcho = 0;
+        size_t i = 0, j = 0;
+        while (i < paddled.size() && j < window.echoed.size())
+        {
+            if (paddled[i] == window.echoed[j])
+            {
+                ++i;
+                ++j;
+            }
+            else if (j + 1 < window.echoed.size() && window.echoed[j + 1] == paddled[i])
+            {
+                ++nDoubledEcho;
+                ++j;
+            }
+            else
+            {
+                ++nLostEcho;
+                ++i;
+            }
+        }
+        nDoubledEcho += static_cast<int>(window.echoed.size() - j);
+        nLostEcho += static_cast<int>(paddled.size() - i);
+        std::printf("  held %d notifications, %d told again and dropped; paddle: %zu keyed, %zu echoed, "
+                    "%d doubled, %d lost (target 0 and 0); text characters keyed twice: %d (target 0)\n",
+                    window.nHeld, window.nRepeats, paddled.size(), window.echoed.size(), nDoubledEcho,
+                    nLostEcho, nDoubledKeys);
+    }
+    window.nHoldOneIn = 0;
     return true;
 }
 
@@ -228,6 +301,7 @@ int main()
     bool bOk = MeasureContinuity(window, 20, text20);
     bOk = MeasureContinuity(window, 50, text50) && bOk;
     bOk = MeasureStalls(window, 200) && bOk;
+    bOk = MeasureStalls(window, 200, true) && bOk;
     g_lib.morvikClose(g_nId);
     window.pLib = nullptr;
     bOk = MeasureEmulatedClose(window.Handle()) && bOk;

@@ -33,7 +33,7 @@ int MORVIK_CALL FakePutChar(int nId, int nChar)
 {
     const std::string c(1, static_cast<char>(nChar));
     g_keyer->Hand(c, "char(" + c + ")", nId);
-    return 0;
+    return g_keyer->unplugged ? -1 : 0;
 }
 int MORVIK_CALL FakePutCode(int nId, int nCode)
 {

@@ -34,8 +34,7 @@ public:
     int lastId = 0;
     int reported = 0;  // queue value of the last report
     bool gone = false; // the interface failed: QueueRead gives -1
-    // Pulled out: the calls that write report -1, as the library's do after a failed write (PutChar
-    // still gives 0, as the library's does).
+    // Pulled out: the calls that write report -1, as the library's do after a failed write.
     bool unplugged = false;
 
     // Keys the head of the queue (the device reports the new value).

@@ -1,6 +1,8 @@
 // The transmission engine driven by a fake keyer that reports its queue values.
 #include "cw_core_fixture.h"
 
+#include "keyer/keyer_notify.h"
+
 namespace
 {
 
@@ -139,12 +141,14 @@ TEST_F(CwCoreTest, PaddleEcho)
         {"unknown code", true, 0x01, "", true},
     };
     state.m_bPaddleKbd = 1;
+    unsigned nNo = 0;
     for (const EchoCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         host.kanaLock = c.kana;
         host.logText.clear();
-        core.OnKeyerNotify(0x1200 | c.code, 0); // only the low byte is the code
+        ++nNo; // each a new notification with a new code: only the low byte is the code
+        core.OnKeyerNotify(NotifyWParam(static_cast<unsigned char>(c.code), nNo, nNo), 0);
         EXPECT_EQ(c.log, host.logText);
         EXPECT_EQ(c.kanaAfter, host.kanaLock);
     }
@@ -403,9 +407,12 @@ TEST_F(CwCoreTest, ConfirmationEndsWhenTheKeyerIsGoneOrStopped)
     keyer.gone = true;
     core.OnTimer(kTimerKeyerConfirm);
     EXPECT_FALSE(host.TimerRunning(kTimerKeyerConfirm));
-    EXPECT_EQ("T", state.m_strPending); // left as it was: a lost keyer keys nothing more
+    EXPECT_EQ(1, state.m_bKeyerLost);  // shown in the keyer pane
+    EXPECT_EQ("", state.m_strPending); // nothing waits for a keyer that is gone
 
+    // A fresh start with the keyer back.
     keyer.gone = false;
+    state.m_bKeyerLost = 0;
     core.SendMemory(1000, false);
     EXPECT_TRUE(host.TimerRunning(kTimerKeyerConfirm));
     core.StopSending();
@@ -428,6 +435,88 @@ TEST_F(CwCoreTest, PaddleSeenByTheConfirmationEndsTheSending)
     EXPECT_TRUE(state.m_strPending.empty());
     EXPECT_EQ(0, state.m_bCqRepeat);
     EXPECT_FALSE(host.TimerRunning(kTimerKeyerConfirm));
+}
+
+// A notification the library tells again (the window answered after its wait ran out) keeps its
+// numbers: the frame acts on it once.
+TEST_F(CwCoreTest, ANotificationToldAgainIsActedOnOnce)
+{
+    state.m_bPaddleKbd = 1;
+    state.m_strPending = "ABCDEF";
+    core.OnKeyerNotify(NotifyWParam(0, 0, 1), 1);
+    core.OnKeyerNotify(NotifyWParam(0, 0, 1), 1); // told again
+    EXPECT_EQ((Trace{"char(A)"}), TakeTrace());
+    core.OnKeyerNotify(NotifyWParam(0, 0, 2), 1); // news: the same queue value, a new number
+    EXPECT_EQ((Trace{"char(B)"}), TakeTrace());
+
+    // A paddle code owed across notifications keeps its own number.
+    state.m_strPending.clear();
+    host.logText.clear();
+    core.OnKeyerNotify(NotifyWParam(0x60, 7, 3), kPaddleState);
+    core.OnKeyerNotify(NotifyWParam(0x60, 7, 3), kPaddleState); // told again
+    core.OnKeyerNotify(NotifyWParam(0x60, 7, 4), 0);            // superseded by news
+    core.OnKeyerNotify(NotifyWParam(0x60, 8, 5), kPaddleState); // the same letter keyed again
+    EXPECT_EQ("AA", host.logText);
+
+    // Unnumbered notifications (the confirmation's own reading) are always acted on.
+    state.m_strPending = "XY";
+    core.OnKeyerNotify(0, 0);
+    core.OnKeyerNotify(0, 0);
+    EXPECT_EQ("", state.m_strPending);
+}
+
+TEST_F(CwCoreTest, AKeyerToldGoneStopsEverythingThatWaitsForIt)
+{
+    api.morvikIsTxBusy = &FakeKeyer::QueueRead;
+    SetCaption(1000, "cq test cq test");
+    core.SendMemory(1000, true);
+    core.OnKeyerNotify(NotifyWParam(0, 0, 1), 2);
+    ASSERT_TRUE(host.TimerRunning(kTimerKeyerConfirm));
+    host.timers[kTimerCqRepeat] = 2500; // a repeat waiting for its interval
+    TakeTrace();
+    core.OnKeyerNotify(kNotifyGone, 0);
+    EXPECT_EQ(1, state.m_bKeyerLost);
+    EXPECT_EQ("", state.m_strPending);
+    EXPECT_EQ(0, state.m_bCqRepeat);
+    EXPECT_FALSE(host.TimerRunning(kTimerCqRepeat));
+    EXPECT_FALSE(host.TimerRunning(kTimerKeyerConfirm));
+    for (const std::string& t : TakeTrace())
+        EXPECT_TRUE(t.rfind("kill(", 0) == 0) << "only timers stopped, no keyer call: " << t;
+
+    // The next memory goes to the log and waits for nothing.
+    host.logText.clear();
+    SetCaption(1001, "tu");
+    core.SendMemory(1001, false);
+    EXPECT_EQ("TU ", host.logText);
+    EXPECT_EQ("", state.m_strPending);
+    EXPECT_FALSE(host.TimerRunning(kTimerKeyerConfirm));
+    // A CQ started afterwards repeats nothing.
+    state.m_strMemA[0] = "cq";
+    core.StartCq();
+    EXPECT_EQ(0, state.m_bCqRepeat);
+}
+
+TEST_F(CwCoreTest, ARefusedCharacterTellsAGoneKeyerFromAMissingCharacter)
+{
+    api.morvikIsTxBusy = &FakeKeyer::QueueRead;
+    struct Case
+    {
+        const char* name;
+        bool bUnplugged;
+        int nLost;
+    };
+    const Case cases[] = {{"keyer there", false, 0}, {"keyer gone", true, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        state.m_bKeyerLost = 0;
+        keyer.unplugged = c.bUnplugged;
+        keyer.gone = c.bUnplugged;
+        SetCaption(1000, "e");
+        core.SendMemory(1000, false);
+        EXPECT_EQ(c.nLost, state.m_bKeyerLost);
+        core.StopSending();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The emulated keyer behind the exports, mostly on a virtual clock: text keyed in order and in time,
 // paddle echo, cancel, unplugging, and its status repeated on real time.
 #include "keyer/emulated_keyer.h"
+#include "keyer/keyer_notify.h"
 #include "keyer/morse_table.h"
 #include "keyer/morvik_api.h"
 #include "keyer/morvik_host.h"
@@ -46,7 +47,9 @@ protected:
     void OnNotify(uintptr_t wParam, intptr_t lParam)
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_notices.push_back({static_cast<int>(wParam), static_cast<int>(lParam)});
+        // What a window reading only the low byte sees (and the "gone" bit).
+        m_notices.push_back(
+            {static_cast<int>(wParam & (kNotifyCodeMask | kNotifyGone)), static_cast<int>(lParam)});
         if (lParam < 3 && !m_strPending.empty())
         {
             morvikPutChar(m_nId, static_cast<unsigned char>(m_strPending[0]));
@@ -211,13 +214,23 @@ TEST_F(EmulatedKeyerTest, UnpluggedWhileSending)
 {
     Send("CQ CQ");
     m_keyer->AdvanceTime(300);
-    const int nQueue = morvikIsTxBusy(m_nId);
+    EXPECT_GT(morvikIsTxBusy(m_nId), 0);
     const size_t nNotices = m_notices.size();
+    const size_t nKeyed = m_keyer->Keyed().size();
     m_keyer->Unplug();
-    m_keyer->AdvanceTime(100);
+    for (int i = 0; i < 500 && morvikIsTxBusy(m_nId) != -1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    m_keyer->AdvanceTime(5000);
     EXPECT_EQ(morvikPutCode(m_nId, 0x40), -1);
-    EXPECT_EQ(morvikIsTxBusy(m_nId), nQueue);
-    EXPECT_EQ(m_notices.size(), nNotices);
+    EXPECT_EQ(morvikPutChar(m_nId, 'E'), -1);
+    EXPECT_EQ(morvikIsTxBusy(m_nId), -1);
+    // The keyer stops where it was, and the window is told once that it is gone.
+    EXPECT_LE(m_keyer->Keyed().size(), nKeyed + 1);
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ASSERT_EQ(m_notices.size(), nNotices + 1);
+        EXPECT_EQ(m_notices.back(), std::make_pair(static_cast<int>(kNotifyGone), 0));
+    }
     EXPECT_EQ(morvikClose(m_nId), 0);
     EXPECT_EQ(morvikOpen(0), -1);
 }

@@ -246,12 +246,12 @@ TEST_F(Exports, FailedWriteDisconnectsButKeepsWhatWasRead)
     EXPECT_EQ(morvikSetWPM(nId, 30), 0);
     Feed(path, Status(3));
     m_port->FailWrites(path);
-    EXPECT_EQ(morvikPutChar(nId, 'E'), 0); // the character was in the table
+    EXPECT_EQ(morvikPutChar(nId, 'E'), -1); // in the table, but it never reached the keyer
     EXPECT_EQ(morvikPutCode(nId, 0x40), -1);
     EXPECT_EQ(morvikTxCancel(nId), -1);
     EXPECT_EQ(morvikSetWPM(nId, 25), -1);
-    EXPECT_EQ(morvikGetWPM(nId), 25); // stored before the write failed
-    EXPECT_EQ(morvikIsTxBusy(nId), 3);
+    EXPECT_EQ(morvikGetWPM(nId), 25);         // stored before the write failed
+    EXPECT_EQ(morvikIsTxBusy(nId), -1);       // gone: its last queue value would keep a caller waiting
     EXPECT_TRUE(m_port->WaitAllClosed(path)); // both handles closed, the reader has let go
     EXPECT_EQ(morvikClose(nId), 0);
     EXPECT_EQ(morvikGetWPM(nId), -1);
@@ -265,9 +265,11 @@ TEST_F(Exports, UnpluggedKeyerStaysInItsSlotUntilClosed)
     Feed(path, Status(4));
     m_port->Unplug(path);
     EXPECT_TRUE(m_port->WaitAllClosed(path));
-    EXPECT_EQ(TakeNotices(), Notices({{0, 4}})); // none for the unplugging
-    EXPECT_EQ(morvikIsTxBusy(nId), 4);
+    EXPECT_TRUE(WaitNotices(2));
+    EXPECT_EQ(TakeNotices(), Notices({{0, 4}, kGone})); // told once that it is gone
+    EXPECT_EQ(morvikIsTxBusy(nId), -1);
     EXPECT_EQ(morvikPutCode(nId, 0x40), -1);
+    EXPECT_EQ(morvikPutChar(nId, 'E'), -1);
     EXPECT_EQ(morvikOpen(0), -1); // no keyer listed any more
     EXPECT_EQ(morvikClose(nId), 0);
     EXPECT_EQ(morvikIsTxBusy(nId), -1);
@@ -394,7 +396,7 @@ TEST_F(Slots, ReadHandleThatCannotBeOpenedLeavesTheInterfaceDisconnected)
     ASSERT_EQ(nId, 0);
     EXPECT_TRUE(m_port->WaitAllClosed(path));
     EXPECT_EQ(morvikPutCode(nId, 0x40), -1);
-    EXPECT_EQ(morvikIsTxBusy(nId), 0);
+    EXPECT_EQ(morvikIsTxBusy(nId), -1);
     EXPECT_EQ(morvikGetVersion(nId), 23);
     EXPECT_EQ(morvikOpen(0), -1); // its path is still held
     EXPECT_EQ(morvikClose(nId), 0);

@@ -4,6 +4,7 @@
 
 #include "fake_hid_port.h"
 #include "keyer/command_report.h"
+#include "keyer/keyer_notify.h"
 #include "keyer/keyer_version.h"
 #include "keyer/morvik_api.h"
 #include "keyer/morvik_host.h"
@@ -11,22 +12,35 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+// A notice compares by what a window reading only the low byte and lParam sees, and whether it
+// says the keyer is gone; the numbers in the other bits are checked where they matter.
 struct Notice
 {
     uintptr_t wParam;
     intptr_t lParam;
-    bool operator==(const Notice& o) const { return wParam == o.wParam && lParam == o.lParam; }
+    bool operator==(const Notice& o) const
+    {
+        const uintptr_t nSeen = kNotifyCodeMask | kNotifyGone;
+        return (wParam & nSeen) == (o.wParam & nSeen) && lParam == o.lParam;
+    }
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Notice& n)
 {
-    return os << "(" << n.wParam << ", " << n.lParam << ")";
+    return os << "(" << (n.wParam & 0xFF) << " #" << NotifyNo(static_cast<uint32_t>(n.wParam)) << " code#"
+              << NotifyCodeNo(static_cast<uint32_t>(n.wParam))
+              << (NotifyIsGone(static_cast<uint32_t>(n.wParam)) ? " gone" : "") << ", " << n.lParam << ")";
 }
+
+// The notice the reader posts when the keyer is gone.
+const Notice kGone = {kNotifyGone, 0};
 
 inline std::vector<Notice> Notices(std::initializer_list<Notice> list)
 {
@@ -66,7 +80,8 @@ protected:
             }
             if (onNotice)
                 onNotice(); // what the window does while the reader waits for it
-            return true;
+            std::lock_guard<std::mutex> guard(m_lock);
+            return !m_bLate; // late: handled, but after the reader's wait ran out
         };
         host.showError = [this](const char* text, const char* caption)
         {
@@ -137,11 +152,33 @@ protected:
         m_bWindowAnswers = bAnswers;
     }
 
+    // Whether the window handles KeyerNotify only after the reader's wait ran out.
+    void WindowLate(bool bLate)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_bLate = bLate;
+    }
+
     // How many notifications the window did not take so far.
     int Unanswered()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_nUnanswered;
+    }
+
+    // Waits until at least n notices have arrived (the posted one comes from the ending reader).
+    bool WaitNotices(size_t n, int timeoutMs = 5000)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 5)
+        {
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                if (m_notices.size() >= n)
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
     }
 
     std::vector<Notice> TakeNotices()
@@ -159,6 +196,7 @@ protected:
     std::vector<Notice> m_notices;
     std::function<void()> m_onNotice;
     bool m_bWindowAnswers = true;
+    bool m_bLate = false;
     int m_nUnanswered = 0;
     std::vector<std::string> m_boxes;
     std::vector<int> m_sleeps;

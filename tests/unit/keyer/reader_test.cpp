@@ -172,6 +172,176 @@ TEST_F(Reader, CodeQueuedDuringTheNoticeGetsANoticeOfItsOwn)
     EXPECT_EQ(TakeNotices(), Notices({{0, 2}}));
 }
 
+// The numbers above the low byte: a notification told again after "not taken" keeps its numbers (the
+// window may have handled it), news gets a new one, and a paddle code keeps its own number across
+// notifications until the window takes it.
+TEST_F(Reader, UntakenNotificationIsToldAgainWithTheSameNumbers)
+{
+    const std::string path = AttachKeyer();
+    std::vector<uint32_t> tried;
+    std::mutex lock;
+    // Records every try, and takes only the tries the test lets through.
+    bool bTake = false;
+    MorvikHost host;
+    host.port = m_port;
+    host.keyerMessage = kMessage;
+    host.notify = [&](MorvikWindow, unsigned, uintptr_t wParam, intptr_t)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        tried.push_back(static_cast<uint32_t>(wParam));
+        return bTake;
+    };
+    MorvikInstallHost(host);
+    const int nId2 = morvikOpen(0);
+    ASSERT_EQ(morvikSetCallbackWindow(nId2, Window()), 0);
+    auto take = [&](bool b)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        bTake = b;
+    };
+    auto tries = [&]
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        std::vector<uint32_t> t;
+        t.swap(tried);
+        return t;
+    };
+
+    Feed(path, Status(15, 1, 0));    // [0] paddle state, no code: not taken
+    Feed(path, Status(15, 1, 0));    // [1] the same report: the same notification again
+    Feed(path, Status(15, 2, 0x40)); // [2] a code: news
+    Feed(path, Status(15, 2, 0x40)); // [3] told again
+    take(true);
+    Feed(path, Status(15, 3, 0x60)); // [4] a second code waits behind the first: [2] again, taken
+    Feed(path, Status(15, 3, 0x60)); // [5] the second code, news
+    Feed(path, Status(15, 3, 0x60)); // nothing left to tell
+    take(false);
+    Feed(path, Status(2));           // [6] another queue value: news, not taken
+    Feed(path, Status(1));           // [7] changed again before the window answered: news
+    Feed(path, Status(15, 4, 0x40)); // [8], [9], [10]: a code told three times without an answer...
+    Feed(path, Status(15, 4, 0x40));
+    Feed(path, Status(15, 4, 0x40));
+    Feed(path, Status(15, 5, 0x60)); // [11] ...is given up: the code behind it is told
+    const std::vector<uint32_t> t = tries();
+    ASSERT_EQ(t.size(), 12u);
+    EXPECT_EQ(t[1], t[0]);
+    EXPECT_NE(NotifyNo(t[2]), NotifyNo(t[1]));
+    EXPECT_EQ(NotifyCode(t[2]), 0x40);
+    EXPECT_EQ(t[3], t[2]);
+    EXPECT_EQ(t[4], t[2]);
+    EXPECT_EQ(NotifyCode(t[5]), 0x60);
+    EXPECT_NE(NotifyCodeNo(t[5]), NotifyCodeNo(t[4]));
+    EXPECT_NE(NotifyNo(t[5]), NotifyNo(t[4]));
+    EXPECT_EQ(NotifyCode(t[6]), 0);
+    EXPECT_NE(NotifyNo(t[6]), NotifyNo(t[5]));
+    EXPECT_NE(NotifyNo(t[7]), NotifyNo(t[6]));
+    EXPECT_EQ(NotifyCode(t[8]), 0x40);
+    EXPECT_EQ(t[9], t[8]);
+    EXPECT_EQ(t[10], t[8]);
+    EXPECT_EQ(NotifyCode(t[11]), 0x60);
+    EXPECT_NE(NotifyCodeNo(t[11]), NotifyCodeNo(t[10]));
+    for (uint32_t w : t)
+        EXPECT_FALSE(NotifyIsGone(w));
+}
+
+// The window hands over a code while handling a notification it answers too late. The keyer's
+// repeat of its old status cannot show that code: it tells the same notification again (the window
+// drops it, so it feeds nothing twice); the next report that can show the code is news.
+TEST_F(Reader, LateHandledNotificationIsToldAgainUnchangedUntilAReportCanShowItsCode)
+{
+    const std::string path = AttachKeyer();
+    const int nId = OpenKeyer(path);
+    ASSERT_EQ(morvikSetCallbackWindow(nId, Window()), 0);
+    OnNotice([nId] { EXPECT_EQ(morvikPutCode(nId, 0x40), 0); });
+    WindowLate(true);
+    Feed(path, Status(2));
+    OnNotice(nullptr);
+    WindowLate(false);
+    Feed(path, Status(2)); // the keyer repeats its status before it reports the new code
+    Feed(path, Status(3)); // now holding the code
+    const std::vector<Notice> n = TakeNotices();
+    ASSERT_EQ(n.size(), 3u);
+    EXPECT_EQ(n[1].wParam, n[0].wParam) << "a repeat of the old status is the old notification";
+    EXPECT_EQ(n[1].lParam, 2);
+    EXPECT_NE(NotifyNo(static_cast<uint32_t>(n[2].wParam)), NotifyNo(static_cast<uint32_t>(n[1].wParam)));
+    EXPECT_EQ(n[2].lParam, 3);
+    Feed(path, Status(3));
+    EXPECT_TRUE(TakeNotices().empty());
+}
+
+TEST_F(Reader, ACodeStillOwedKeepsItsNumberWhenNewsSupersedesItsNotification)
+{
+    const std::string path = AttachKeyer();
+    std::vector<std::pair<uint32_t, intptr_t>> tried;
+    std::mutex lock;
+    bool bTake = false;
+    MorvikHost host;
+    host.port = m_port;
+    host.keyerMessage = kMessage;
+    host.notify = [&](MorvikWindow, unsigned, uintptr_t wParam, intptr_t lParam)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        tried.push_back({static_cast<uint32_t>(wParam), lParam});
+        return bTake;
+    };
+    MorvikInstallHost(host);
+    const int nId = morvikOpen(0);
+    ASSERT_EQ(morvikSetCallbackWindow(nId, Window()), 0);
+    Feed(path, Status(15, 1, 0));
+    Feed(path, Status(15, 2, 0x40)); // the code, not taken
+    Feed(path, Status(0, 2, 0x40));  // the paddle falls silent before the window answered
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_EQ(tried.size(), 3u);
+    // The same code, with its number, in a notification of its own number and the new queue value.
+    EXPECT_EQ(NotifyCode(tried[2].first), 0x40);
+    EXPECT_EQ(NotifyCodeNo(tried[2].first), NotifyCodeNo(tried[1].first));
+    EXPECT_NE(NotifyNo(tried[2].first), NotifyNo(tried[1].first));
+    EXPECT_EQ(tried[2].second, 0);
+}
+
+TEST_F(Reader, AKeyerPulledOutIsPostedGoneOnceAndACloseIsNot)
+{
+    const std::string path = AttachKeyer();
+    const int nId = OpenKeyer(path);
+    ASSERT_EQ(morvikSetCallbackWindow(nId, Window()), 0);
+    Feed(path, Status(3));
+    EXPECT_EQ(TakeNotices(), Notices({{0, 3}}));
+    EXPECT_EQ(morvikIsTxBusy(nId), 3);
+    m_port->Unplug(path);
+    ASSERT_TRUE(WaitNotices(1));
+    EXPECT_TRUE(m_port->WaitAllClosed(path));
+    const std::vector<Notice> n = TakeNotices();
+    ASSERT_EQ(n.size(), 1u);
+    EXPECT_EQ(n[0].wParam, kNotifyGone); // every other bit 0
+    EXPECT_EQ(n[0].lParam, 0);
+    EXPECT_EQ(morvikIsTxBusy(nId), -1);
+    EXPECT_EQ(morvikPutChar(nId, 'E'), -1);
+    EXPECT_EQ(morvikPutCode(nId, 0x40), -1);
+    EXPECT_EQ(morvikClose(nId), 0);
+    EXPECT_TRUE(TakeNotices().empty());
+
+    // Closed by the program: the read ends on purpose and nothing is told.
+    const std::string other = AttachKeyer(23, 1);
+    const int nOther = OpenKeyer(other);
+    ASSERT_GE(nOther, 0);
+    ASSERT_EQ(morvikSetCallbackWindow(nOther, Window()), 0);
+    Feed(other, Status(1));
+    EXPECT_EQ(morvikClose(nOther), 0);
+    EXPECT_EQ(TakeNotices(), Notices({{0, 1}}));
+}
+
+TEST_F(Reader, AFailedWriteEndsTheReaderAndIsPostedGone)
+{
+    const std::string path = AttachKeyer();
+    const int nId = OpenKeyer(path);
+    ASSERT_EQ(morvikSetCallbackWindow(nId, Window()), 0);
+    m_port->FailWrites(path);
+    EXPECT_EQ(morvikPutChar(nId, 'E'), -1);
+    ASSERT_TRUE(WaitNotices(1));
+    EXPECT_EQ(TakeNotices(), Notices({kGone}));
+    EXPECT_EQ(morvikIsTxBusy(nId), -1);
+}
+
 TEST_F(Reader, FaultOnTheReaderThreadEndsOnlyThatInterface)
 {
     const std::string path = AttachKeyer();
@@ -185,7 +355,7 @@ TEST_F(Reader, FaultOnTheReaderThreadEndsOnlyThatInterface)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     OnNotice(nullptr);
     EXPECT_EQ(nResult, -1);
-    EXPECT_EQ(morvikIsTxBusy(nId), 4);
+    EXPECT_EQ(morvikIsTxBusy(nId), -1);
     EXPECT_EQ(morvikClose(nId), 0);
 }
 

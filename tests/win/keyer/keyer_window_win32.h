@@ -2,15 +2,20 @@
 // keyer library's Windows tests and benchmark.
 #pragma once
 
+#include "keyer/keyer_notify.h"
+#include "keyer/morse_table.h"
 #include "morvik_loader_win32.h"
+
+#include <cstdint>
 
 #include <string>
 #include <vector>
 
 struct KeyerNotice
 {
-    WPARAM wParam;
+    WPARAM wParam; // what a window reading the low byte sees, and the "gone" bit
     LPARAM lParam;
+    WPARAM full; // with the numbers above the low byte
 };
 
 // Records every KeyerNotify. Bound to a loaded library and an interface, it also feeds the keyer
@@ -67,14 +72,55 @@ private:
         return DefWindowProcA(hWnd, uMsg, wParam, lParam);
     }
 
-    // Called when the keyer library reports a queue change or a paddle character.
+    // Called when the keyer library reports a queue change or a paddle character. As the program
+    // does, a notification told again (same number) is dropped, and a paddle code is echoed once.
     LRESULT OnKeyerNotify(WPARAM wParam, LPARAM lParam)
     {
-        notices.push_back({wParam, lParam});
+        const std::uint32_t nParts = static_cast<std::uint32_t>(wParam);
+        const unsigned nNo = NotifyNo(nParts);
+        if (nNo != 0 && nNo == m_nLastNo)
+        {
+            ++nRepeats;
+            return 0;
+        }
+        m_nLastNo = nNo;
+        const bool bHoldFirst = nHoldOneIn > 0 && Next() % nHoldOneIn == 0;
+        const DWORD nHoldMs = bHoldFirst ? static_cast<DWORD>(10 + Next() % 11) : 0; // 10..20 ms
+        const bool bBefore = (Next() & 1) != 0;
+        if (nHoldMs && bBefore)
+            Sleep(nHoldMs); // the thread held before the handler acts
+        notices.push_back({wParam & (kNotifyCodeMask | kNotifyGone), lParam, wParam});
+        const unsigned nCodeNo = NotifyCodeNo(nParts);
+        if (NotifyCode(nParts) != 0 && (nCodeNo == 0 || nCodeNo != m_nLastCodeNo))
+            echoed.push_back(static_cast<char>(MorseCharOf(NotifyCode(nParts))));
+        if (nCodeNo != 0)
+            m_nLastCodeNo = nCodeNo;
         if (lParam < 3)
             PutNext();
+        if (nHoldMs && !bBefore)
+            Sleep(nHoldMs); // ... or after it has acted
+        if (nHoldMs)
+            ++nHeld;
         return 0;
     }
+
+    unsigned Next()
+    {
+        m_nRandom = m_nRandom * 1103515245u + 12345u;
+        return m_nRandom >> 8;
+    }
+
+public:
+    // Holds the thread 10..20 ms in one notification out of this many (0: never).
+    unsigned nHoldOneIn = 0;
+    int nHeld = 0;
+    int nRepeats = 0;   // notifications told again and dropped
+    std::string echoed; // paddle characters echoed, each once
+
+private:
+    unsigned m_nLastNo = 0;
+    unsigned m_nLastCodeNo = 0;
+    unsigned m_nRandom = 20261217;
 
     void PutNext()
     {

@@ -256,15 +256,21 @@ TEST_F(EmulatedMorvik, UnpluggedWhileSending)
     window.strPending = "TEST TEST TEST";
     g_lib.morvikPutChar(g_nId, 'V');
     ASSERT_TRUE(PumpUntil([] { return g_lib.morvikIsTxBusy(g_nId) >= 2; }, 2000));
+    const size_t nBefore = window.notices.size();
     unplug(0);
-    PumpUntil([] { return false; }, 200);
+    // The reader's read fails: the window is told once, by a posted notification, that it is gone.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return window.notices.size() > nBefore && window.notices.back().wParam == kNotifyGone; },
+        1000));
+    EXPECT_EQ(window.notices.back().full, static_cast<WPARAM>(kNotifyGone));
+    EXPECT_EQ(window.notices.back().lParam, 0);
     const size_t nNotices = window.notices.size();
-    const int nQueue = g_lib.morvikIsTxBusy(g_nId);
     EXPECT_EQ(g_lib.morvikPutCode(g_nId, 0x40), -1);
+    EXPECT_EQ(g_lib.morvikPutChar(g_nId, 'E'), -1);
     EXPECT_EQ(g_lib.morvikTxCancel(g_nId), -1);
     PumpUntil([] { return false; }, 200);
-    EXPECT_EQ(window.notices.size(), nNotices); // no notification for the unplugging
-    EXPECT_EQ(g_lib.morvikIsTxBusy(g_nId), nQueue);
+    EXPECT_EQ(window.notices.size(), nNotices); // nothing after it
+    EXPECT_EQ(g_lib.morvikIsTxBusy(g_nId), -1);
     EXPECT_EQ(g_lib.morvikGetWPM(g_nId), 50);
     const LARGE_INTEGER start = Now();
     EXPECT_EQ(g_lib.morvikClose(g_nId), 0);
