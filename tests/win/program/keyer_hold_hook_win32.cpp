@@ -50,17 +50,18 @@ LONG Control(WPARAM what, LPARAM arg)
     {
     case kControlPaddle:
     {
-        auto fn = reinterpret_cast<Paddle>(GetProcAddress(keyer, "morvikEmuPaddle"));
+        auto fn = reinterpret_cast<Paddle>(reinterpret_cast<void*>(GetProcAddress(keyer, "morvikEmuPaddle")));
         return fn ? fn(0, static_cast<int>(arg)) : -1;
     }
     case kControlPaddleRelease:
     {
-        auto fn = reinterpret_cast<OneArg>(GetProcAddress(keyer, "morvikEmuPaddleRelease"));
+        auto fn = reinterpret_cast<OneArg>(
+            reinterpret_cast<void*>(GetProcAddress(keyer, "morvikEmuPaddleRelease")));
         return fn ? fn(0) : -1;
     }
     case kControlUnplug:
     {
-        auto fn = reinterpret_cast<OneArg>(GetProcAddress(keyer, "morvikEmuUnplug"));
+        auto fn = reinterpret_cast<OneArg>(reinterpret_cast<void*>(GetProcAddress(keyer, "morvikEmuUnplug")));
         return fn ? fn(0) : -1;
     }
     default:

@@ -26,12 +26,16 @@ public:
         const DWORD nThread = GetWindowThreadProcessId(hMain, nullptr);
         if (!m_hDll || !nThread)
             return;
-        auto call = reinterpret_cast<HOOKPROC>(GetProcAddress(m_hDll, "KeyerHoldCallProc"));
-        auto ret = reinterpret_cast<HOOKPROC>(GetProcAddress(m_hDll, "KeyerHoldReturnProc"));
+        auto call =
+            reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(m_hDll, "KeyerHoldCallProc")));
+        auto ret = reinterpret_cast<HOOKPROC>(
+            reinterpret_cast<void*>(GetProcAddress(m_hDll, "KeyerHoldReturnProc")));
         m_hCall = SetWindowsHookExW(WH_CALLWNDPROC, call, m_hDll, nThread);
         m_hReturn = SetWindowsHookExW(WH_CALLWNDPROCRET, ret, m_hDll, nThread);
-        m_held = reinterpret_cast<LONG (*)()>(GetProcAddress(m_hDll, "KeyerHeldCount"));
-        m_last = reinterpret_cast<LONG (*)()>(GetProcAddress(m_hDll, "KeyerLastControl"));
+        m_held =
+            reinterpret_cast<LONG (*)()>(reinterpret_cast<void*>(GetProcAddress(m_hDll, "KeyerHeldCount")));
+        m_last =
+            reinterpret_cast<LONG (*)()>(reinterpret_cast<void*>(GetProcAddress(m_hDll, "KeyerLastControl")));
         m_hMain = hMain;
         m_uControl = RegisterWindowMessageA(kKeyerControlMessage);
     }
