@@ -1,6 +1,6 @@
 #include "app/keyer_pane.h"
 
-#include "hook/logger_field_record.h" // IsCp932LeadByte
+#include "common/cp932_bytes.h"
 
 namespace
 {

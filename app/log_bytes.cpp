@@ -1,5 +1,6 @@
 #include "app/log_bytes.h"
 
+#include "common/cp932_bytes.h"
 #include "settings/profile_text.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hook/logger_field_record.h" // IsCp932LeadByte
+#include "common/cp932_bytes.h"
 
 // Every non-overlapping occurrence of `from`, scanning from the left, replaced by `to`. A match only
 // starts on a character boundary. An empty `from` changes nothing.

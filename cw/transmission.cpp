@@ -11,8 +11,10 @@ namespace
 
 const unsigned char kWabunStartCode = 158; // [ﾎﾚ]
 const unsigned char kWabunEndCode = 20;    // [ﾗﾀ]
-const int kFirstDigitIndex = 55;           // with the Kana lock on, letters and ( + = are skipped
-const int kLastLatinIndex = 75;            // beyond this only the katakana
+// With the Kana lock on, the letters and ( + = before the digits are skipped.
+constexpr int kFirstDigitIndex = MorseCharIndex('0');
+// The table's Latin part ends where its half-width katakana begin.
+constexpr int kLastLatinIndex = MorseCharIndex(0xB1) - 1;
 
 } // namespace
 

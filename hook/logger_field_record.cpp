@@ -1,5 +1,7 @@
 #include "hook/logger_field_record.h"
 
+#include "common/cp932_bytes.h"
+
 #include <cstdio>
 #include <cstring>
 

@@ -83,12 +83,6 @@ std::string FormatLoggerFieldRecord(const LoggerFieldValues& values,
 // A record whose call sign, report and mode are all empty carries nothing worth sending.
 bool IsLoggerFieldRecordWorthSending(const std::string& record);
 
-// True for a CP932 lead byte (0x81-0x9F, 0xE0-0xFC), which starts a double-byte character.
-inline bool IsCp932LeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // The longest prefix of `text` of at most maxBytes bytes that ends on a character boundary: a
 // double-byte character that would be cut is dropped whole. Stops at a NUL byte.
 std::string CutCp932(const char* text, std::size_t size, std::size_t maxBytes);

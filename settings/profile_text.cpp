@@ -1,5 +1,7 @@
 #include "settings/profile_text.h"
 
+#include "common/cp932_bytes.h"
+
 #include <climits>
 
 namespace
@@ -59,16 +61,6 @@ int DigitValue(unsigned char c)
 bool IsProfileBlank(unsigned char c)
 {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1A;
-}
-
-bool IsCp932LeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-bool IsCp932TrailByte(unsigned char c)
-{
-    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
 }
 
 std::size_t Cp932CharLength(const std::string& text, std::size_t pos)

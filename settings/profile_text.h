@@ -16,10 +16,6 @@ constexpr std::size_t kProfileNumberMax = 29;
 // Blanks dropped around names and values: space, tab, vertical tab, form feed and the old end-of-file
 // mark Ctrl+Z.
 bool IsProfileBlank(unsigned char c);
-// A first byte of a double-byte character in code page 932.
-bool IsCp932LeadByte(unsigned char c);
-// A second byte that may follow a lead byte.
-bool IsCp932TrailByte(unsigned char c);
 // Length in bytes (1 or 2) of the character that starts at text[pos].
 std::size_t Cp932CharLength(const std::string& text, std::size_t pos);
 

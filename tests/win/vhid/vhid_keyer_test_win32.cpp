@@ -14,6 +14,7 @@ extern "C"
 #include <hidsdi.h>
 }
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -254,7 +255,15 @@ TEST_F(VirtualKeyerMorvik, PulledOutWhileTheReaderWaits)
     ASSERT_TRUE(RunVhidInstaller("remove"));
     std::printf("removal took %.0f ms\n", MillisecondsSince(start));
     EXPECT_TRUE(PumpUntil([] { return s_pKeyer->DeviceGone(); }, 3000));
-    // The reader's read ended with the device: the interface is dead, nothing waits on it.
+    // The reader's read ended with the device and the window is told, once, with nothing asked of it.
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        { return !window.notices.empty() && window.notices.back().full == static_cast<WPARAM>(kNotifyGone); },
+        3000));
+    std::printf("keyer gone told %.0f ms after the removal began\n", MillisecondsSince(start));
+    EXPECT_EQ(g_lib.morvikIsTxBusy(nId), -1);
+    EXPECT_EQ(g_lib.morvikPutChar(nId, 'E'), -1);
+    // The interface is dead, nothing waits on it.
     EXPECT_TRUE(PumpUntil([&] { return g_lib.morvikPutCode(nId, 0x40) == -1; }, 3000));
     EXPECT_EQ(g_lib.morvikTxCancel(nId), -1);
     EXPECT_EQ(g_lib.morvikGetWPM(nId), 40);
@@ -262,6 +271,10 @@ TEST_F(VirtualKeyerMorvik, PulledOutWhileTheReaderWaits)
     EXPECT_EQ(g_lib.morvikClose(nId), 0);
     EXPECT_LT(MillisecondsSince(close), 2000.0);
     EXPECT_EQ(g_lib.morvikIsTxBusy(nId), -1);
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(1, std::count_if(window.notices.begin(), window.notices.end(),
+                               [](const KeyerNotice& n) { return (n.full & kNotifyGone) != 0; }))
+        << "told once";
     EXPECT_EQ(g_lib.morvikOpen(0), -1);
     // Plugged in again, it is found by the next open.
     ASSERT_TRUE(RunVhidInstaller("install"));
