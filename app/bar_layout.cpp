@@ -321,3 +321,19 @@ LayoutRect KeepInside(const LayoutRect& r, const LayoutRect& area)
     const int top = InsideSpan(r.top, r.Height(), area.top, area.bottom);
     return {left, top, left + r.Width(), top + r.Height()};
 }
+
+LayoutRect DockOutline(const LayoutRect& shape, const LayoutRect& row, int nSide)
+{
+    LayoutRect r = shape;
+    if (IsUprightSide(nSide))
+    {
+        r.top = InsideSpan(shape.top, shape.Height(), row.top, row.bottom);
+        r.bottom = std::min(r.top + shape.Height(), row.bottom);
+    }
+    else
+    {
+        r.left = InsideSpan(shape.left, shape.Width(), row.left, row.right);
+        r.right = std::min(r.left + shape.Width(), row.right);
+    }
+    return r;
+}

@@ -135,3 +135,7 @@ LayoutRect RectAroundCursor(LayoutPoint cursor, LayoutPoint grab, LayoutSize fro
 // The rectangle moved (not resized) as little as needed to lie inside `area`; a rectangle larger than the
 // area keeps its left or top edge on the area's.
 LayoutRect KeepInside(const LayoutRect& r, const LayoutRect& area);
+// Where a bar dropped on nSide is shown while it is dragged: the rectangle of that side's shape moved
+// along the edge into the side's rows `row` (the span between the other edges' rows), and cut to that
+// span when it is longer, so that no outline reaches past the frame.
+LayoutRect DockOutline(const LayoutRect& shape, const LayoutRect& row, int nSide);

@@ -446,7 +446,8 @@ CBarDocking::Drop CBarDocking::DropAt(const Bar& bar, POINT pt, bool bCtrl, Layo
     query.upright = RectAroundCursor(cursor, grab, from, ShapeSize(bar, BarShape::Upright));
     const int nSide = DropSide(query);
     if (nSide >= 0)
-        return {nSide, IsUprightSide(nSide) ? query.upright : query.lying};
+        return {nSide,
+                DockOutline(IsUprightSide(nSide) ? query.upright : query.lying, query.rows[nSide], nSide)};
     return {-1, RectAroundCursor(cursor, grab, from, ShapeSize(bar, BarShape::Floating))};
 }
 

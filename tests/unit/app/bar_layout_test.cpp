@@ -404,4 +404,36 @@ TEST(KeepInside, MovesAsLittleAsNeeded)
         EXPECT_EQ(c.expected, KeepInside(c.r, area)) << c.r.left << "," << c.r.top;
 }
 
+TEST(DockOutline, StaysWithinTheSpanOfItsSide)
+{
+    // Left and right rows run between the top rows (to y 60) and the bottom rows (from y 300).
+    const LayoutRect left = {0, 60, 0, 300}, top = {0, 0, 700, 60};
+    const struct
+    {
+        const char* name;
+        LayoutRect shape, row;
+        int nSide;
+        LayoutRect expected;
+    } cases[] = {
+        {"an upright bar inside its side stays", {-10, 100, 20, 250}, left, kDockLeft, {-10, 100, 20, 250}},
+        {"an upright bar below the frame moves up",
+         {-10, 250, 20, 350},
+         left,
+         kDockLeft,
+         {-10, 200, 20, 300}},
+        {"an upright bar longer than its side is cut",
+         {-10, 40, 20, 400},
+         left,
+         kDockLeft,
+         {-10, 60, 20, 300}},
+        {"a lying bar past the right edge moves left", {650, -5, 850, 20}, top, kDockTop, {500, -5, 700, 20}},
+        {"a lying bar longer than its side is cut", {-100, -5, 900, 20}, top, kDockTop, {0, -5, 700, 20}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.expected, DockOutline(c.shape, c.row, c.nSide));
+    }
+}
+
 } // namespace
