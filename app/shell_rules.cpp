@@ -1,6 +1,6 @@
 #include "app/shell_rules.h"
 
-#include "app/win/resource.h"
+#include "app/command_ids.h"
 #include "settings/profile_text.h"
 #include "settings/settings_store.h"
 

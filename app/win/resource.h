@@ -3,6 +3,8 @@
 // use the values operators' tools and macros know.
 #pragma once
 
+#include "app/command_ids.h"
+
 // Frame resources: menu, accelerators, tool bar, icon and document string.
 #define IDR_MAINFRAME 127
 
@@ -15,10 +17,9 @@
 
 // Fn bar: buttons 1000..1011
 #define IDC_FN01 1000
-// CW bar
+// CW bar (its options button, a command, is in app/command_ids.h)
 #define IDC_CW_WPM 1044
 #define IDC_CW_TEXT 1046
-#define IDC_CW_OPTIONS 1059
 #define IDC_CW_SPIN 1060
 #define IDC_CW_SEND 1061
 // Memory editor
@@ -30,37 +31,7 @@
 #define IDC_ABOUT_VERSION 1070
 #define IDC_ABOUT_NOTICE 1071
 
-// Commands of the frame
-#define ID_VIEW_FNBAR 32771
-#define ID_INDICATOR_WPM 32772
-#define ID_VIEW_TOPMOST 32773
-#define ID_VIEW_FN8 32774
-#define ID_VIEW_FN12 32775
-#define ID_TOOL_OPTIONS 32776
-#define ID_EDIT_KANA 32777
-#define ID_BANK_SWITCH 32778
-#define ID_HELP_MANUAL 32779
-#define ID_VIEW_CWBAR 32780
-
-// The platform's standard commands
-#define ID_FILE_NEW 57600
-#define ID_FILE_OPEN 57601
-#define ID_FILE_SAVE 57603
-#define ID_FILE_SAVE_AS 57604
-#define ID_FILE_PRINT 57607
-#define ID_FILE_MRU_FILE1 57616
-#define ID_EDIT_COPY 57634
-#define ID_EDIT_CUT 57635
-#define ID_EDIT_PASTE 57637
-#define ID_EDIT_UNDO 57643
-#define ID_APP_ABOUT 57664
-#define ID_APP_EXIT 57665
-#define ID_NEXT_PANE 57680
-#define ID_PREV_PANE 57681
-
-// Standard bars and the view (also the show/hide commands of the tool bar and status bar)
-#define ID_VIEW_TOOLBAR 59392
-#define ID_VIEW_STATUS_BAR 59393
+// Window ids of the standard bars and the view
 #define IDW_TOOLBAR 59392
 #define IDW_STATUS_BAR 59393
 #define IDW_LOG_VIEW 59648
