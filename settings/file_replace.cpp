@@ -46,6 +46,24 @@ std::string NameOf(std::uint32_t nBase, unsigned nTry)
 
 } // namespace
 
+FileReadResult ReadAllChunks(const std::function<long long(char*, std::size_t)>& readSome, std::string& bytes)
+{
+    bytes.clear();
+    char buffer[65536];
+    for (;;)
+    {
+        const long long n = readSome(buffer, sizeof buffer);
+        if (n == 0)
+            return FileReadResult::Ok;
+        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxFileBytes)
+        {
+            bytes.clear();
+            return FileReadResult::Failed;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 std::string TemporaryNameFor(std::uint64_t nSize, const std::string& head, unsigned nTry)
 {
     return NameOf(BaseHash(nSize, head), nTry);

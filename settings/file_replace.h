@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 enum class FileReadResult
@@ -17,6 +18,11 @@ enum class FileReadResult
 constexpr std::size_t kMaxFileBytes = 16u << 20;
 
 FileReadResult ReadWholeFile(const std::string& path, std::string& bytes);
+// The reading loop of both platforms: readSome fills the buffer it is given and answers how many bytes
+// it read, 0 at the end of the file, -1 on an error. Ok with the whole file in bytes; Failed (bytes
+// empty) on an error or past kMaxFileBytes.
+FileReadResult ReadAllChunks(const std::function<long long(char*, std::size_t)>& readSome,
+                             std::string& bytes);
 
 // Writes bytes to a temporary file of its own in the same directory, forces it to the disk, then puts it
 // in place of path in one step. On any failure (full disk, no rights, the file held open by another

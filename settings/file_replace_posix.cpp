@@ -120,33 +120,22 @@ std::string FinalPathOf(std::string path)
 FileReadResult ReadWholeFile(const std::string& path, std::string& bytes)
 {
     bytes.clear();
-    int fd = open(path.c_str(), O_RDONLY);
+    const int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0)
         return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
-    char buffer[65536];
-    for (;;)
-    {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+    const FileReadResult result = ReadAllChunks(
+        [fd](char* buffer, std::size_t size) -> long long
         {
-            close(fd);
-            bytes.clear();
-            return FileReadResult::Failed;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > kMaxFileBytes)
-        {
-            close(fd);
-            bytes.clear();
-            return FileReadResult::Failed;
-        }
-    }
+            for (;;)
+            {
+                const ssize_t n = read(fd, buffer, size);
+                if (n >= 0 || errno != EINTR)
+                    return n;
+            }
+        },
+        bytes);
     close(fd);
-    return FileReadResult::Ok;
+    return result;
 }
 
 bool ReplaceFileContents(const std::string& given, const std::string& bytes)

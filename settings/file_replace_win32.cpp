@@ -60,25 +60,15 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& bytes)
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileReadResult::Missing
                                                                               : FileReadResult::Failed;
     }
-    char buffer[65536];
-    for (;;)
-    {
-        DWORD n = 0;
-        if (!ReadFile(file.Get(), buffer, sizeof buffer, &n, nullptr))
+    return ReadAllChunks(
+        [&file](char* buffer, std::size_t size) -> long long
         {
-            bytes.clear();
-            return FileReadResult::Failed;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-        if (bytes.size() > kMaxFileBytes)
-        {
-            bytes.clear();
-            return FileReadResult::Failed;
-        }
-    }
-    return FileReadResult::Ok;
+            DWORD n = 0;
+            return ReadFile(file.Get(), buffer, static_cast<DWORD>(size), &n, nullptr)
+                       ? static_cast<long long>(n)
+                       : -1;
+        },
+        bytes);
 }
 
 namespace
