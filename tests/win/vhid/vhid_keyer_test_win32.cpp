@@ -22,6 +22,15 @@ extern "C"
 
 namespace
 {
+
+// Removes every virtual keyer when the test program ends, so that the tests after it in the same prefix
+// (the real library finding no keyer, the packaged program's start) meet none.
+class RemoveVirtualKeyersAtEnd : public testing::Environment
+{
+public:
+    void TearDown() override { EXPECT_TRUE(RunVhidInstaller("reset 0")); }
+};
+const testing::Environment* const kCleanUp = testing::AddGlobalTestEnvironment(new RemoveVirtualKeyersAtEnd);
 MorvikLibrary g_lib;
 
 // Every present HID device interface, whatever its ids.

@@ -15,6 +15,15 @@ using namespace road;
 
 namespace
 {
+
+// Removes every virtual keyer when the test program ends, so that the tests after it in the same prefix
+// (the real library finding no keyer, the packaged program's start) meet none.
+class RemoveVirtualKeyersAtEnd : public testing::Environment
+{
+public:
+    void TearDown() override { EXPECT_TRUE(RunVhidInstaller("reset 0")); }
+};
+const testing::Environment* const kCleanUp = testing::AddGlobalTestEnvironment(new RemoveVirtualKeyersAtEnd);
 constexpr unsigned kKnCode = 0xB4; // [KN]
 
 std::string Describe(const std::vector<KeyedLine>& lines)
