@@ -35,5 +35,6 @@
 #define ID_VIEW_TOOLBAR 59392
 #define ID_VIEW_STATUS_BAR 59393
 
-// The CW bar's options button, a command of the frame
+// The CW bar's options and send buttons, commands of the frame
 #define IDC_CW_OPTIONS 1059
+#define IDC_CW_SEND 1061

@@ -1,6 +1,5 @@
 #include "app/shell_rules.h"
 
-#include "app/command_ids.h"
 #include "settings/profile_text.h"
 #include "settings/settings_store.h"
 
@@ -56,28 +55,6 @@ int SpeedAfterSpinDelta(int nWpm, int nDelta)
 std::string SpeedPaneText(int nWpm)
 {
     return "WPM: " + std::to_string(nWpm);
-}
-
-bool CommandOpensDialog(int nId)
-{
-    if (nId >= ID_FILE_MRU_FILE1 && nId < ID_FILE_MRU_FILE1 + RecentFileList::kSize)
-        return true;
-    switch (nId)
-    {
-    case ID_FILE_NEW:
-    case ID_FILE_OPEN:
-    case ID_FILE_SAVE:
-    case ID_FILE_SAVE_AS:
-    case ID_FILE_PRINT:
-    case ID_APP_EXIT:
-    case ID_APP_ABOUT:
-    case ID_TOOL_OPTIONS:
-    case IDC_CW_OPTIONS:
-    case ID_INDICATOR_WPM: // a click on the speed pane: the speed pop-up
-        return true;
-    default:
-        return false;
-    }
 }
 
 void ModalGuard::Enter()

@@ -45,12 +45,6 @@ int SpeedAfterSpinDelta(int nWpm, int nDelta);
 // "WPM: %d", the status bar's speed pane.
 std::string SpeedPaneText(int nWpm);
 
-// --- Commands while a dialog is open ---
-// The commands that open a modal dialog (or may: New, Exit and a recent file ask to save a changed
-// log first): options, about, the file commands, print, the recent files and the speed pane's click. While a
-// dialog of the program is open, such a command brings it forward instead.
-bool CommandOpensDialog(int nId);
-
 // --- The program's modal windows ---
 // Counts the modal windows the program runs: its dialogs, its message boxes, the platform's file and
 // print dialogs, the options sheet, each with what it opens over itself. While one runs, nothing opens

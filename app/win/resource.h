@@ -17,11 +17,10 @@
 
 // Fn bar: buttons 1000..1011
 #define IDC_FN01 1000
-// CW bar (its options button, a command, is in app/command_ids.h)
+// CW bar (its send and options buttons, commands, are in app/command_ids.h)
 #define IDC_CW_WPM 1044
 #define IDC_CW_TEXT 1046
 #define IDC_CW_SPIN 1060
-#define IDC_CW_SEND 1061
 // Memory editor
 #define IDC_FNEDIT_TEXT 1053
 // Speed pop-up

@@ -158,7 +158,7 @@ src_top=$(readlink -f "$here/../../..")
 screen_texts() {
   sed -n '/ MENU$/,/^END$/p' "$src_top/app/win/ZelkL32.rc"
   grep -h -E '^[[:space:]]*(PUSHBUTTON|DEFPUSHBUTTON)' "$src_top/app/win/ZelkL32.rc"
-  cat "$src_top/app/win/options_sheet.rc"
+  cat "$src_top/app/win/options/options_sheet.rc"
 }
 labels=$(screen_texts | grep -v 'NOT WS_VISIBLE' |
   sed -n -E 's/^[[:space:]]*(MENUITEM|POPUP|CONTROL|LTEXT|RTEXT|GROUPBOX|PUSHBUTTON|DEFPUSHBUTTON|AUTOCHECKBOX|AUTORADIOBUTTON|CAPTION|IDS_[A-Z_]+)[[:space:]]+"([^"]*)".*/\2/p' |

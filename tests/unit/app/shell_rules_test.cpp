@@ -234,40 +234,6 @@ TEST(ShellRules, KeyerPaneShowsTheVersionUntilTheKeyerIsLost)
     EXPECT_EQ(lost, KeyerPaneText("MORVIK Ver.2.3", true));
 }
 
-TEST(ShellRules, CommandsThatOpenADialog)
-{
-    const struct
-    {
-        int nId;
-        bool bOpens;
-    } cases[] = {
-        {57600, true},                 // new: may ask to save
-        {57601, true},                 // open
-        {57603, true},                 // save: Save As when untitled
-        {57604, true},                 // save as
-        {57607, true},                 // print
-        {57616, true},                 // recent file 1
-        {57619, true},                 // recent file 4
-        {57620, false},                // no fifth recent file
-        {57615, false}, {57665, true}, // exit: may ask to save
-        {57664, true},                 // about
-        {32776, true},                 // options (menu)
-        {1059, true},                  // options (CW bar)
-        {32772, true},                 // the speed pane's click: the speed pop-up
-        {1000, false},                 // Fn buttons send; with Shift the editor guards itself
-        {1011, false},  {1061, false}, // send the CW bar's text
-        {32771, false},                // bars, topmost, Fn count, bank, Kana, manual
-        {32773, false}, {32774, false}, {32778, false},
-        {32777, false}, {32779, false}, {57643, false}, // edit commands
-        {57637, false},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.nId);
-        EXPECT_EQ(c.bOpens, CommandOpensDialog(c.nId));
-    }
-}
-
 TEST(RecentFileList, NewestFirstAtMostFour)
 {
     RecentFileList list;

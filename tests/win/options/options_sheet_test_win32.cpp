@@ -3,10 +3,10 @@
 // A fake main frame records every operation the pages call and keeps a real settings file in a folder
 // of its own; each case then checks the calls, the frame's members and the file.
 #include "app/keyer_operations.h"
+#include "app/win/base/text_win32.h"
+#include "app/win/options/options_resource.h"
+#include "app/win/options/options_sheet.h"
 #include "settings/settings_store.h"
-#include "app/win/options_resource.h"
-#include "app/win/options_sheet.h"
-#include "app/win/text_win32.h"
 
 #include <windows.h>
 
