@@ -50,6 +50,13 @@ void BreakParagraphs(std::wstring_view text, int nColumns, std::wstring& raw,
     }
 }
 
+// How many code units of text make the character at its start: 2 for a line end or a surrogate pair.
+std::size_t CharacterWidth(const std::wstring& text)
+{
+    const bool bPair = text.size() >= 2 && ((text[0] == L'\r' && text[1] == L'\n') ||
+                                            (IsHighSurrogate(text[0]) && IsLowSurrogate(text[1])));
+    return bPair ? 2 : 1;
+}
 } // namespace
 
 LogEdit::LogEdit(LogTextBuffer& buffer, std::size_t nByteLimit, bool bSoftBreaks)
@@ -259,47 +266,42 @@ bool LogEdit::Apply(std::size_t rawStart, std::size_t rawEnd, std::wstring_view 
     return true;
 }
 
+bool LogEdit::RemoveSelection(std::size_t& start)
+{
+    std::size_t end = 0;
+    Selection(start, end);
+    if (start == end)
+        return false;
+    ReplaceSelection(L"", Source::Typed);
+    return true;
+}
+
 void LogEdit::Backspace()
 {
-    std::size_t start = 0, end = 0;
-    Selection(start, end);
-    if (start != end)
-    {
-        ReplaceSelection(L"", Source::Typed);
+    std::size_t start = 0;
+    if (RemoveSelection(start))
         return;
-    }
     const std::size_t caret = ToText(start);
     if (caret == 0)
         return;
     // The character before the caret, beyond a soft break if one stands there: a line end or a
     // surrogate pair as a whole.
     const std::wstring before = TextBetween(ToRaw(caret >= 2 ? caret - 2 : 0), ToRaw(caret));
-    std::size_t n = 1;
-    if (before.size() == 2 && ((before[0] == L'\r' && before[1] == L'\n') ||
-                               (IsHighSurrogate(before[0]) && IsLowSurrogate(before[1]))))
-        n = 2;
+    const std::size_t n = before.size() == 2 ? CharacterWidth(before) : 1;
     // A caret at the start of a line after a break stands past it: the break goes with the character.
     Apply(ToRaw(caret - n, true), start, L"", true, false);
 }
 
 void LogEdit::Delete()
 {
-    std::size_t start = 0, end = 0;
-    Selection(start, end);
-    if (start != end)
-    {
-        ReplaceSelection(L"", Source::Typed);
+    std::size_t start = 0;
+    if (RemoveSelection(start))
         return;
-    }
     const std::size_t caret = ToText(start);
     const std::size_t length = TextLength();
     if (caret >= length)
         return;
-    const std::wstring after = TextBetween(ToRaw(caret), ToRaw(std::min(caret + 2, length)));
-    std::size_t n = 1;
-    if (after.size() == 2 &&
-        ((after[0] == L'\r' && after[1] == L'\n') || (IsHighSurrogate(after[0]) && IsLowSurrogate(after[1]))))
-        n = 2;
+    const std::size_t n = CharacterWidth(TextBetween(ToRaw(caret), ToRaw(std::min(caret + 2, length))));
     // ToRaw(caret + n) stands before a break there: it stays, the one at the caret goes.
     Apply(ToRaw(caret), ToRaw(caret + n), L"", true, false);
 }

@@ -101,6 +101,8 @@ private:
     void Selection(std::size_t& start, std::size_t& end);
     // [start, end) of the control's text, in the text without breaks.
     std::wstring TextBetween(std::size_t rawStart, std::size_t rawEnd);
+    // A selection removed as typing removes it (start: where it began); false when there is none.
+    bool RemoveSelection(std::size_t& start);
     // The change itself: [rawStart, rawEnd) replaced by text (already within the limit).
     bool Apply(std::size_t rawStart, std::size_t rawEnd, std::wstring_view text, bool bUndoable,
                bool bTyping);
