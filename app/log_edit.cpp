@@ -287,7 +287,7 @@ void LogEdit::Backspace()
     // The character before the caret, beyond a soft break if one stands there: a line end or a
     // surrogate pair as a whole.
     const std::wstring before = TextBetween(ToRaw(caret >= 2 ? caret - 2 : 0), ToRaw(caret));
-    const std::size_t n = before.size() == 2 ? CharacterWidth(before) : 1;
+    const std::size_t n = CharacterWidth(before);
     // A caret at the start of a line after a break stands past it: the break goes with the character.
     Apply(ToRaw(caret - n, true), start, L"", true, false);
 }
