@@ -171,14 +171,25 @@ LoggerFieldValues RecordValues(const KeyRecord& k)
 
 bool WorkedOff(const Program& program, DWORD ms)
 {
+    // The probe is the CW bar's text box's length limit, lowered by one and put back: a message the
+    // program does nothing else with, whatever has the focus (a character would be typed and keyed).
     const HWND text = program.CwControl(kCwText);
-    if (!text)
+    DWORD_PTR limit = 0;
+    if (!text || !SendMessageTimeoutW(text, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, ms, &limit) || limit < 2)
         return false;
-    for (int i = 0; i < 2; ++i)
+    for (const DWORD_PTR want : {limit - 1, limit})
     {
-        SetWindowTextW(text, L"");
-        PostMessageW(text, WM_CHAR, L'Q', 1);
-        if (!WaitFor([&] { return !program.Running() || Text(text) == L"Q"; }, ms) || !program.Running())
+        PostMessageW(text, EM_SETLIMITTEXT, want, 0);
+        const bool bCame = WaitFor(
+            [&]
+            {
+                DWORD_PTR now = 0;
+                return !program.Running() ||
+                       (SendMessageTimeoutW(text, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, 1000, &now) &&
+                        now == want);
+            },
+            ms);
+        if (!bCame || !program.Running())
             return false;
     }
     return true;

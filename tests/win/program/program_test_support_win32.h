@@ -78,10 +78,10 @@ extern const wchar_t* const kDefaultBankB[12];
 
 // --- Waiting for what the program's window thread has done ---
 // Waits until the window thread has handled everything posted to it before the call, and what that
-// posted in turn: a character posted to the CW bar's text box reaches it after them (posted messages
+// posted in turn: a message posted to the CW bar's text box after them has reached it (posted messages
 // are taken in order, by a modal loop too), twice over. A sent message alone would not do: the thread
-// takes the sent ones before any posted one. Empties the text box. False when the program ended or a
-// character did not arrive within ms.
+// takes the sent ones before any posted one. False when the program ended or a message did not arrive
+// within ms.
 bool WorkedOff(const drive::Program& program, DWORD ms = 15000);
 // Waits until the program is back in a message loop with no dialog of its own, shown or hidden, and its
 // frame enabled: worked off, then a message sent to the frame answered with still no dialog (a message
