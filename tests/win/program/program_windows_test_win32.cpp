@@ -94,8 +94,9 @@ TEST_F(Windows, PrintingWithoutAPrinterSaysSoOnceAndKeepsTheLog)
     Shot(L"print");
     Program::Answer(asked, IDOK);
     ASSERT_TRUE(m_program.WaitNoDialog());
-    Sleep(1000);
-    EXPECT_TRUE(m_program.Dialogs().empty()) << "a second message followed the platform's";
+    // What the print command did after the message has been done: a second message would exist by now.
+    ASSERT_TRUE(WorkedOff(m_program));
+    EXPECT_TRUE(AllDialogs(m_program).empty()) << "a second message followed the platform's";
     EXPECT_TRUE(m_program.Running());
     EXPECT_EQ(L"73 TU E E ", m_program.LogText());
     ASSERT_TRUE(CloseAnsweringNo(m_program));
