@@ -116,8 +116,8 @@ TEST_F(Bars, ButtonsFollowTheWindowWidth)
 TEST_F(Bars, CtrlF12AndCtrlF8InTheWindowChooseTheButtonCount)
 {
     ASSERT_TRUE(m_program.Front());
-    // Each count shown proves the keys typed before it handled, their releases included (the input
-    // comes in order): the last pair is typed twice so that the first one's releases are proven too.
+    // Each count shown proves the keys typed before it handled, their releases included (input comes
+    // in order); the pair is typed twice, so the releases of the first Ctrl+F12 and Ctrl+F8 are proven.
     for (const int nWidth : {57, 87, 57, 87})
     {
         {
