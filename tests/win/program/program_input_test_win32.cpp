@@ -277,8 +277,7 @@ TEST_F(Input, AKeyerPulledOutWhileKeyingIsShownInTheKeyerPaneUntilTheNextStart)
     // It stays so: a memory still goes to the log as the log keeps it, nothing is keyed.
     m_program.SendCommand(kFnFirstButton + 2);
     EXPECT_TRUE(WaitFor([&] { return m_program.LogText().find(L"73 TU E E ") != std::wstring::npos; }, 3000));
-    m_program.PostCommand(kCmdViewCwBar); // an idle update
-    Sleep(500);
+    ASSERT_TRUE(WaitIdleUpdate(m_program));
     EXPECT_EQ(kKeyerLost, m_program.StatusPane(0));
     EXPECT_EQ(nKeyed, Keyed().size());
     ASSERT_TRUE(CloseAnsweringNo(m_program));

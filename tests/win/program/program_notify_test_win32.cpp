@@ -105,7 +105,7 @@ TEST_F(Notify, AKeyerPulledOutMidMemoryIsShownAtOnceAndNothingWaitsForIt)
     m_program.SendCommand(kFnFirstButton + 2);
     EXPECT_TRUE(WaitFor([&] { return m_program.LogText().find(L"73 TU E E ") != std::wstring::npos; }, 3000))
         << Utf8(m_program.LogText());
-    Sleep(1000);
+    ASSERT_TRUE(WaitIdleUpdate(m_program));
     EXPECT_EQ(nKeyed, Keyed().size());
     EXPECT_EQ(kKeyerLost, m_program.StatusPane(0));
     ASSERT_TRUE(CloseAnsweringNo(m_program));

@@ -195,6 +195,24 @@ bool WorkedOff(const Program& program, DWORD ms)
     return true;
 }
 
+bool WaitIdleUpdate(const Program& program, DWORD ms)
+{
+    const HWND box = program.CwControl(kCwWpm);
+    if (!box)
+        return false;
+    for (int i = 0; i < 2; ++i)
+    {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_ABORTIFHUNG, ms,
+                                 &result))
+            return false;
+        // The posted probes end in an idle update.
+        if (!WorkedOff(program, ms) || !WaitFor([&] { return !Text(box).empty(); }, ms))
+            return false;
+    }
+    return true;
+}
+
 bool WaitIdleWithoutDialogs(const Program& program, DWORD ms)
 {
     const HWND main = program.Main();

@@ -83,6 +83,10 @@ extern const wchar_t* const kDefaultBankB[12];
 // takes the sent ones before any posted one. False when the program ended or a message did not arrive
 // within ms.
 bool WorkedOff(const drive::Program& program, DWORD ms = 15000);
+// Waits until the program's idle update has run to its end after everything posted before: the CW bar's
+// speed box, emptied, is written again by an idle update, twice over (one update begins only after the
+// one before has ended). Its main loop only, not a dialog's.
+bool WaitIdleUpdate(const drive::Program& program, DWORD ms = 15000);
 // Waits until the program is back in a message loop with no dialog of its own, shown or hidden, and its
 // frame enabled: worked off, then a message sent to the frame answered with still no dialog (a message
 // sent is taken only in a message loop, and a dialog exists before its loop runs). True also when the
