@@ -117,7 +117,17 @@ TEST_F(Windows, LettersTypedIntoTheLogAreCapitalsAndKeyed)
     click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(2, click, sizeof(INPUT));
-    Sleep(300);
+    // Typed keys go where the program's focus is: in the view (input is handled in order, so the click
+    // comes first and leaves it there).
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof info;
+            return GetGUIThreadInfo(GetWindowThreadProcessId(m_program.Main(), nullptr), &info) &&
+                   info.hwndFocus == m_program.LogView();
+        },
+        5000));
     KeyPress('T');
     KeyPress('E');
     ASSERT_TRUE(WaitFor([&] { return m_program.LogText() == L"TE"; }, 5000)) << Utf8(m_program.LogText());
