@@ -39,6 +39,7 @@ struct KeyerState
     int64_t nLastReportUs = 0;
     StatusReport last{};
     std::deque<StatusReport> reports;
+    int nReportsTaken = 0;
     std::vector<KeyedCharacter> keyed;
     std::vector<CommandReport> commands;
 };
@@ -288,6 +289,7 @@ public:
             {
                 const StatusReport r = k.reports.front();
                 k.reports.pop_front();
+                ++k.nReportsTaken;
                 std::memset(data, 0, length);
                 std::memcpy(data, r.data(), length < r.size() ? length : r.size());
                 return true;
@@ -497,4 +499,10 @@ void EmulatedKeyer::SetKeyedListener(std::function<void(int nKeyer, const KeyedC
 {
     std::lock_guard<std::mutex> guard(m_core->lock);
     m_core->onKeyed = std::move(listener);
+}
+
+int EmulatedKeyer::ReportsTaken(int nKeyer) const
+{
+    std::lock_guard<std::mutex> guard(m_core->lock);
+    return m_core->keyers[nKeyer].nReportsTaken;
 }

@@ -74,6 +74,9 @@ public:
     // Every CommandReport the keyer received, in order.
     std::vector<CommandReport> Commands(int nKeyer = 0) const;
     int QueueValue(int nKeyer = 0) const;
+    // StatusReports a reader has taken so far, repeats included: once it exceeds n, the reader has
+    // done with report n (it reads the next one only then).
+    int ReportsTaken(int nKeyer = 0) const;
     // Called for each keyed character as it ends (under the emulator's lock: keep it short).
     void SetKeyedListener(std::function<void(int nKeyer, const KeyedCharacter&)> listener);
 

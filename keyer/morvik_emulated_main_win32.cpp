@@ -108,6 +108,22 @@ extern "C"
         return static_cast<int>(commands.size());
     }
 
+    // StatusReports the library's reader has taken from keyer nKeyer so far, repeats included; -1 on a
+    // bad call.
+    int __stdcall morvikEmuReportsTaken(int nKeyer)
+    {
+        if (KeyerIndex(nKeyer) < 0)
+            return -1;
+        return g_keyer->ReportsTaken(nKeyer);
+    }
+
+    // Waits until the library's reader has taken every StatusReport the keyer sent, done with it (told
+    // the window) and waits for the next one; 1 then, 0 when that did not happen within nTimeoutMs.
+    int __stdcall morvikEmuWaitForReader(int nTimeoutMs)
+    {
+        return g_keyer->WaitForReader(nTimeoutMs) ? 1 : 0;
+    }
+
     // Characters keyed from index nFrom on: their count, and their span in microseconds from the first
     // one's start to the last one's end (gap included).
     int __stdcall morvikEmuKeyedSpan(int nKeyer, int nFrom, int* pnCount, int* pnSpanUs)

@@ -140,14 +140,18 @@ struct HungWindow
 {
     HWND hWnd = nullptr;
     HANDLE hReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    // Set once the thread answers again and has taken every message waiting for it.
+    HANDLE hAnswering = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     DWORD nThreadId = 0;
     std::thread thread;
     static std::atomic<int> s_nNotices;
+    static std::atomic<LPARAM> s_nFirstQueue;
     static std::atomic<LPARAM> s_nLastQueue;
 
     explicit HungWindow(int nHangMs)
     {
         s_nNotices = 0;
+        s_nFirstQueue = -1;
         s_nLastQueue = -1;
         thread = std::thread(
             [this, nHangMs]
@@ -163,6 +167,9 @@ struct HungWindow
                 SetEvent(hReady);
                 Sleep(nHangMs); // no messages are taken meanwhile
                 MSG msg;
+                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                    DispatchMessageA(&msg);
+                SetEvent(hAnswering);
                 while (GetMessageA(&msg, nullptr, 0, 0) > 0)
                     DispatchMessageA(&msg);
                 DestroyWindow(hWnd);
@@ -174,6 +181,7 @@ struct HungWindow
         PostThreadMessageA(nThreadId, WM_QUIT, 0, 0);
         thread.join();
         CloseHandle(hReady);
+        CloseHandle(hAnswering);
     }
 
     // Called for every message of the window.
@@ -181,7 +189,8 @@ struct HungWindow
     {
         if (uMsg == RegisterWindowMessageA("MORVIK.DLL"))
         {
-            ++s_nNotices;
+            if (++s_nNotices == 1)
+                s_nFirstQueue = lParam;
             s_nLastQueue = lParam;
             return 0;
         }
@@ -189,6 +198,7 @@ struct HungWindow
     }
 };
 std::atomic<int> HungWindow::s_nNotices{0};
+std::atomic<LPARAM> HungWindow::s_nFirstQueue{-1};
 std::atomic<LPARAM> HungWindow::s_nLastQueue{-1};
 } // namespace
 
@@ -215,17 +225,18 @@ TEST(HidPortPipe, HungWindowDoesNotStallTheReader)
     EXPECT_LT(ms, nHangMs / 2.0);
     std::printf("eight reports through a hung window in %.1f ms\n", ms);
 
-    // The reports it missed were never delivered late; the keyer's next status report, though it
-    // only repeats the last, tells the window the state once.
-    while (MillisecondsSince(start) < nHangMs + 300)
-        Sleep(10);
+    // The reports it missed were never delivered late: none waited for the window when it answered
+    // again. The keyer's next status reports, though they only repeat the last, tell the window the
+    // state once; a change after them is told after that, so when it has come the repeats are through.
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(window.hAnswering, nHangMs + 10000));
     EXPECT_EQ(HungWindow::s_nNotices.load(), 0);
     for (int i = 0; i < 3; ++i)
-    {
         keyer.Send(Status(8));
-        Sleep(100);
-    }
-    EXPECT_EQ(HungWindow::s_nNotices.load(), 1);
-    EXPECT_EQ(HungWindow::s_nLastQueue.load(), 8);
+    keyer.Send(Status(7));
+    while (HungWindow::s_nLastQueue.load() != 7 && MillisecondsSince(start) < nHangMs + 20000)
+        Sleep(1);
+    EXPECT_EQ(HungWindow::s_nLastQueue.load(), 7);
+    EXPECT_EQ(HungWindow::s_nFirstQueue.load(), 8);
+    EXPECT_EQ(HungWindow::s_nNotices.load(), 2) << "the state once, then the change";
     EXPECT_EQ(library.Close(nId), 0);
 }

@@ -69,6 +69,11 @@ private:
         KeyerWindow* pThis = reinterpret_cast<KeyerWindow*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
         if (pThis && uMsg == pThis->m_uKeyerNotify && uMsg != 0)
             return pThis->OnKeyerNotify(wParam, lParam);
+        if (pThis && uMsg == kMarkMsg)
+        {
+            ++pThis->nMarks;
+            return 0;
+        }
         return DefWindowProcA(hWnd, uMsg, wParam, lParam);
     }
 
@@ -111,6 +116,9 @@ private:
     }
 
 public:
+    // A message posted to the window behind everything posted before it, to learn when those are handled.
+    static constexpr UINT kMarkMsg = WM_APP + 1;
+    int nMarks = 0;
     // Holds the thread 10..20 ms in one notification out of this many (0: never).
     unsigned nHoldOneIn = 0;
     int nHeld = 0;
@@ -151,4 +159,13 @@ template <typename Done> bool PumpUntil(Done done, int timeoutMs)
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
     }
     return true;
+}
+
+// Runs the thread's messages until everything posted to the window before the call has been handled:
+// a mark posted behind them has come (posted messages are taken in order).
+inline bool PumpPostedBefore(KeyerWindow& window, int timeoutMs)
+{
+    const int nMarks = window.nMarks;
+    PostMessageA(window.Handle(), KeyerWindow::kMarkMsg, 0, 0);
+    return PumpUntil([&] { return window.nMarks > nMarks; }, timeoutMs);
 }

@@ -17,6 +17,8 @@ using EmuPaddle = int(__stdcall*)(int, int);
 using EmuKeyer = int(__stdcall*)(int);
 using EmuKeyedText = int(__stdcall*)(int, char*, int);
 using EmuLastCommand = int(__stdcall*)(int, unsigned char*);
+using EmuReportsTaken = int(__stdcall*)(int);
+using EmuWaitForReader = int(__stdcall*)(int);
 
 MorvikLibrary g_lib;
 int g_nId = -1;
@@ -26,6 +28,34 @@ std::string KeyedText()
     char buffer[1024];
     g_lib.Extra<EmuKeyedText>("morvikEmuKeyedText")(0, buffer, sizeof buffer);
     return buffer;
+}
+
+// The library's reader has taken every report the keyer sent and told the window what it had to (the
+// window thread, not pumping, misses what it was told).
+bool ReaderDone()
+{
+    auto wait = g_lib.Extra<EmuWaitForReader>("morvikEmuWaitForReader");
+    return wait && wait(5000) != 0;
+}
+
+// The StatusReports the reader has taken, repeats included; -1 without the export.
+int ReportsTaken()
+{
+    auto taken = g_lib.Extra<EmuReportsTaken>("morvikEmuReportsTaken");
+    return taken ? taken(0) : -1;
+}
+
+// Waits, without taking any message, until cond holds.
+template <typename Cond> bool WaitWithoutPumping(Cond cond, int timeoutMs)
+{
+    const LARGE_INTEGER start = Now();
+    while (!cond())
+    {
+        if (MillisecondsSince(start) > timeoutMs)
+            return false;
+        Sleep(1);
+    }
+    return true;
 }
 
 long FileSize(const char* name)
@@ -111,7 +141,7 @@ TEST_F(EmulatedMorvik, OpensAndTakesItsSettings)
 TEST_F(EmulatedMorvik, CloseWhileTheReaderWaitsIsQuick)
 {
     ASSERT_EQ(g_nId, 0);
-    Sleep(50); // the reader is blocked in its read by now
+    ASSERT_TRUE(ReaderDone()); // the reader is blocked in its read
     const LARGE_INTEGER start = Now();
     EXPECT_EQ(g_lib.morvikClose(g_nId), 0);
     EXPECT_LT(MillisecondsSince(start), 2000.0);
@@ -190,8 +220,9 @@ TEST_F(EmulatedMorvik, WindowBusyAtTheLastReportStillLearnsTheQueueIsEmpty)
                        window.notices.back().lParam == 1;
             },
             5000));
-        Sleep(250); // an E at 50 WPM ends within 100 ms: its report arrives while the thread sleeps
-        ASSERT_EQ(g_lib.morvikIsTxBusy(g_nId), 0);
+        // The keyer ends the E and the reader has tried to tell the window, which takes nothing.
+        ASSERT_TRUE(WaitWithoutPumping([] { return g_lib.morvikIsTxBusy(g_nId) == 0; }, 5000));
+        ASSERT_TRUE(ReaderDone());
         ASSERT_EQ(window.notices.back().lParam, 1); // nothing was delivered meanwhile
         EXPECT_TRUE(PumpUntil([&] { return window.notices.back().lParam == 0; }, 2000));
     }
@@ -210,7 +241,9 @@ TEST_F(EmulatedMorvik, PaddleCodesWhileTheWindowIsBusyStillArrive)
     for (char c : text)
     {
         paddle(0, MorseCodeOf(static_cast<unsigned char>(c)));
-        Sleep(100); // no message is taken meanwhile: the report times out unseen
+        // The reader has been through the code's report: no message is taken meanwhile, so its
+        // notification timed out unseen.
+        ASSERT_TRUE(ReaderDone()) << c;
     }
     std::vector<WPARAM> codes;
     PumpUntil(
@@ -235,13 +268,20 @@ TEST_F(EmulatedMorvik, WindowThatStopsAnsweringIsNotFloodedAfterwards)
     ASSERT_EQ(g_nId, 0);
     KeyerWindow& window = Window();
     ASSERT_EQ(g_lib.morvikSetCallbackWindow(g_nId, window.Handle()), 0);
+    ASSERT_GE(ReportsTaken(), 0);
     window.notices.clear();
     window.Send("EE");
     ASSERT_TRUE(PumpUntil([&] { return !window.notices.empty(); }, 2000));
-    Sleep(1500); // the keyer ends and repeats its status about fifteen times meanwhile
+    // The window takes nothing while the keyer ends and repeats its status: the reader has been through
+    // the report of the end and fifteen repeats after it, each tried on the window once.
+    ASSERT_TRUE(WaitWithoutPumping([] { return g_lib.morvikIsTxBusy(g_nId) == 0; }, 5000));
+    const int nEnd = ReportsTaken();
+    ASSERT_TRUE(WaitWithoutPumping([&] { return ReportsTaken() > nEnd + 15; }, 10000));
     ASSERT_EQ(g_lib.morvikIsTxBusy(g_nId), 0);
+    // Answering again, through five more reports.
     const size_t nBefore = window.notices.size();
-    PumpUntil([] { return false; }, 500);
+    const int nMissed = ReportsTaken();
+    ASSERT_TRUE(PumpUntil([&] { return ReportsTaken() > nMissed + 5; }, 10000));
     ASSERT_GT(window.notices.size(), nBefore);
     EXPECT_LE(window.notices.size() - nBefore, 2u);
     EXPECT_EQ(window.notices.back().lParam, 0);
@@ -268,8 +308,9 @@ TEST_F(EmulatedMorvik, UnpluggedWhileSending)
     EXPECT_EQ(g_lib.morvikPutCode(g_nId, 0x40), -1);
     EXPECT_EQ(g_lib.morvikPutChar(g_nId, 'E'), -1);
     EXPECT_EQ(g_lib.morvikTxCancel(g_nId), -1);
-    PumpUntil([] { return false; }, 200);
-    EXPECT_EQ(window.notices.size(), nNotices); // nothing after it
+    // Whatever was posted to the window by now has come: nothing after it.
+    ASSERT_TRUE(PumpPostedBefore(window, 2000));
+    EXPECT_EQ(window.notices.size(), nNotices);
     EXPECT_EQ(g_lib.morvikIsTxBusy(g_nId), -1);
     EXPECT_EQ(g_lib.morvikGetWPM(g_nId), 50);
     const LARGE_INTEGER start = Now();

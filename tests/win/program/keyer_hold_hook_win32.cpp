@@ -64,6 +64,12 @@ LONG Control(WPARAM what, LPARAM arg)
         auto fn = reinterpret_cast<OneArg>(reinterpret_cast<void*>(GetProcAddress(keyer, "morvikEmuUnplug")));
         return fn ? fn(0) : -1;
     }
+    case kControlReportsTaken:
+    {
+        auto fn =
+            reinterpret_cast<OneArg>(reinterpret_cast<void*>(GetProcAddress(keyer, "morvikEmuReportsTaken")));
+        return fn ? fn(0) : -1;
+    }
     default:
         return -1;
     }

@@ -14,6 +14,7 @@ enum KeyerControl : WPARAM
     kControlPaddleRelease = 2, // the paddle falls silent
     kControlUnplug = 3,        // the keyer is pulled out
     kControlHold = 4,          // lParam: MAKELPARAM(shortest ms, longest ms) to hold KeyerNotify; 0 stops
+    kControlReportsTaken = 5,  // the result is the count of status reports the library's reader has taken
 };
 
 extern "C"
@@ -22,7 +23,7 @@ extern "C"
     __declspec(dllexport) LRESULT CALLBACK KeyerHoldCallProc(int nCode, WPARAM wParam, LPARAM lParam);
     __declspec(dllexport) LRESULT CALLBACK KeyerHoldReturnProc(int nCode, WPARAM wParam, LPARAM lParam);
     // How many KeyerNotify the window thread was held in, and the result of the last control (0 done,
-    // -1 failed), shared by every process that maps the library.
+    // -1 failed; a count for kControlReportsTaken), shared by every process that maps the library.
     __declspec(dllexport) LONG KeyerHeldCount();
     __declspec(dllexport) LONG KeyerLastControl();
 }

@@ -29,6 +29,16 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
+        // The pointer rests at one place from before the program starts: under Wine every pointer event
+        // of the program's windows then carries that place, and none handled late can bring back another
+        // (the speed pop-up opens at the pointer).
+        SetCursorPos(kPointer.x, kPointer.y);
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                POINT now = {};
+                return GetCursorPos(&now) && now.x == kPointer.x && now.y == kPointer.y;
+            }));
         ASSERT_TRUE(StartEmulated(m_program));
         ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
     }
@@ -47,6 +57,8 @@ protected:
             EXPECT_EQ(19, Height(r)) << "button " << i + 1;
         }
     }
+
+    static constexpr POINT kPointer = {400, 400};
 
     int ButtonWidth() const { return Width(WindowRect(m_program.FnButton(0))); }
 
@@ -104,19 +116,18 @@ TEST_F(Bars, ButtonsFollowTheWindowWidth)
 TEST_F(Bars, CtrlF12AndCtrlF8InTheWindowChooseTheButtonCount)
 {
     ASSERT_TRUE(m_program.Front());
+    // Each count shown proves the keys typed before it handled, their releases included (input comes
+    // in order); the pair is typed twice, so the releases of the first Ctrl+F12 and Ctrl+F8 are proven.
+    for (const int nWidth : {57, 87, 57, 87})
     {
-        HeldKey ctrl(VK_CONTROL);
-        KeyPress(VK_F12);
+        {
+            HeldKey ctrl(VK_CONTROL);
+            KeyPress(nWidth == 57 ? VK_F12 : VK_F8);
+        }
+        ASSERT_TRUE(WaitFor([&] { return ButtonWidth() == nWidth; }, 3000)) << ButtonWidth();
+        EXPECT_EQ(L"", m_program.LogText()) << "a Ctrl key sent a memory";
+        EXPECT_TRUE(m_program.Dialogs().empty());
     }
-    EXPECT_TRUE(WaitFor([&] { return ButtonWidth() == 57; }, 3000)) << ButtonWidth();
-    {
-        HeldKey ctrl(VK_CONTROL);
-        KeyPress(VK_F8);
-    }
-    EXPECT_TRUE(WaitFor([&] { return ButtonWidth() == 87; }, 3000)) << ButtonWidth();
-    Sleep(300);
-    EXPECT_EQ(L"", m_program.LogText()) << "a Ctrl key sent a memory";
-    EXPECT_TRUE(m_program.Dialogs().empty());
     ASSERT_TRUE(CloseQuietly(m_program));
     EXPECT_EQ("0", IniText(Ini(), "Window", "Fn12"));
 }
@@ -237,7 +248,9 @@ TEST_P(SpinArrows, ChangeTheSpeedByOneWithinItsRange)
     EXPECT_TRUE(m_program.WaitPane(1, L"WPM: " + expected, 5000)) << Utf8(m_program.StatusPane(1));
     EXPECT_TRUE(WaitFor([&] { return Text(m_program.CwControl(kCwWpm)) == expected; }, 5000))
         << Utf8(Text(m_program.CwControl(kCwWpm)));
-    Sleep(300);
+    // The button's release has been handled after its press: nothing is left to repeat the step.
+    ASSERT_TRUE(WorkedOff(m_program));
+    EXPECT_EQ(expected, Text(m_program.CwControl(kCwWpm))) << "one click, one step";
     EXPECT_EQ(L"WPM: " + expected, m_program.StatusPane(1)) << "one click, one step";
 
     // The keyer took the speed: a character sent now is keyed at it.
@@ -260,38 +273,23 @@ TEST_F(Bars, TheSpeedPaneOpensThePopUpWhoseSliderSetsTheSpeed)
     const HWND status = m_program.StatusBar();
     const RECT pane = StatusRect(status, 1);
     ASSERT_GT(Width(pane), 0);
-    // Under Wine the cursor's place also comes from each program's own X events, and a program that
-    // handles them late (a 32-bit one on an emulated CPU, or any on a loaded machine) can bring back an
-    // older place after ours, even between the click and the pop-up reading the place. The place is put,
-    // the program made to handle what it has pending, and the pane clicked, until the pop-up opens where
-    // the program saw the cursor at ours; a pop-up placed anywhere else each time fails below.
+    // Under Wine the cursor's place also comes from each program's own pointer events; the program has
+    // seen none with another place than ours (see SetUp), and has handled what it had pending.
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            SendMessageTimeoutW(m_program.Main(), WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
+            POINT now = {};
+            return GetCursorPos(&now) && now.x == kPointer.x && now.y == kPointer.y;
+        }));
     const LPARAM at = MAKELPARAM((pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2);
-    const POINT cursor = {400, 400};
-    HWND popup = nullptr;
-    RECT where = {};
-    for (int attempt = 0; attempt < 5; ++attempt)
-    {
-        ASSERT_TRUE(WaitFor(
-            [&]
-            {
-                SendMessageTimeoutW(m_program.Main(), WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
-                SetCursorPos(cursor.x, cursor.y);
-                SendMessageTimeoutW(m_program.Main(), WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
-                POINT now = {};
-                return GetCursorPos(&now) && now.x == cursor.x && now.y == cursor.y;
-            }));
-        PostMessageW(status, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageW(status, WM_LBUTTONUP, 0, at);
-        popup = m_program.WaitDialog(L"WPM速度");
-        ASSERT_NE(nullptr, popup);
-        where = WindowRect(popup);
-        if (where.left == cursor.x - 50 && where.top == cursor.y - 100)
-            break;
-        Program::Answer(popup, IDCANCEL);
-        ASSERT_TRUE(m_program.WaitNoDialog(5000));
-    }
-    EXPECT_EQ(cursor.x - 50, where.left);
-    EXPECT_EQ(cursor.y - 100, where.top);
+    PostMessageW(status, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(status, WM_LBUTTONUP, 0, at);
+    const HWND popup = m_program.WaitDialog(L"WPM速度");
+    ASSERT_NE(nullptr, popup);
+    const RECT where = WindowRect(popup);
+    EXPECT_EQ(kPointer.x - 50, where.left);
+    EXPECT_EQ(kPointer.y - 100, where.top);
 
     const HWND slider = GetDlgItem(popup, kPopupSlider);
     ASSERT_NE(nullptr, slider);
@@ -329,9 +327,9 @@ TEST_F(Bars, TheSpeedPaneOpensThePopUpWhoseSliderSetsTheSpeed)
     ASSERT_TRUE(m_program.WaitNoDialog(5000)) << "the pop-up stays";
     // The pane shows the new speed at the next idle update: the mouse moving over the window brings one.
     EXPECT_TRUE(PaneAfterMouseMoves(L"WPM: 19")) << Utf8(m_program.StatusPane(1));
-    // It opens once per click.
-    Sleep(1000);
-    EXPECT_TRUE(m_program.Dialogs().empty());
+    // It opens once per click: whatever the click posted has been handled, and no pop-up exists.
+    ASSERT_TRUE(WorkedOff(m_program));
+    EXPECT_TRUE(AllDialogs(m_program).empty()) << DescribeDialogs(m_program);
 
     // Escape keeps a speed set with the slider.
     PostMessageW(status, WM_LBUTTONDOWN, MK_LBUTTON, at);

@@ -283,7 +283,9 @@ TEST_P(Closing, AsksAboutAChangedLogUnlessCloseAnyway)
     // Cancel: the program stays, with its placement already written.
     Program::Answer(ask, IDCANCEL);
     ASSERT_TRUE(m_program.WaitNoDialog());
-    Sleep(300);
+    // The close went no further: what it posted has been handled, and no dialog came of it.
+    ASSERT_TRUE(WorkedOff(m_program));
+    EXPECT_TRUE(AllDialogs(m_program).empty()) << DescribeDialogs(m_program);
     EXPECT_TRUE(m_program.Running());
     EXPECT_TRUE(IniHas(Ini(), "Window", "pos"));
     EXPECT_EQ(L"73 TU E E ", m_program.LogText());

@@ -29,7 +29,7 @@ TEST_F(Input, TheSpeedBoxShowsTheSpeedWhateverIsTypedIntoIt)
     PostMessageW(box, WM_KEYDOWN, '7', 1);
     PostMessageW(box, WM_CHAR, '7', 1);
     PostMessageW(box, WM_KEYUP, '7', 0xC0000001);
-    Sleep(500);
+    ASSERT_TRUE(WorkedOff(m_program)); // the keys have reached the box
     EXPECT_TRUE(WaitFor([&] { return Text(box) == L"20"; }, 3000)) << Utf8(Text(box));
     EXPECT_EQ(L"WPM: 20", m_program.StatusPane(1));
     // And the speed changed elsewhere shows there too.
@@ -168,7 +168,7 @@ TEST_F(Input, RecordsLongerThanTheHookSendsAreIgnoredAndFieldsHeldAtTheirLimits)
     const DWORD took = GetTickCount() - start;
     std::printf("  a 256 KB record was answered in %lu ms\n", static_cast<unsigned long>(took));
     EXPECT_LT(took, 2000u);
-    Sleep(300);
+    ASSERT_TRUE(WorkedOff(m_program)); // and whatever the record posted
     EXPECT_EQ(L"", m_program.LogText());
 
     // A call sign of 40 letters in a record of a length the hook can send: 31 of them are kept.
@@ -277,8 +277,7 @@ TEST_F(Input, AKeyerPulledOutWhileKeyingIsShownInTheKeyerPaneUntilTheNextStart)
     // It stays so: a memory still goes to the log as the log keeps it, nothing is keyed.
     m_program.SendCommand(kFnFirstButton + 2);
     EXPECT_TRUE(WaitFor([&] { return m_program.LogText().find(L"73 TU E E ") != std::wstring::npos; }, 3000));
-    m_program.PostCommand(kCmdViewCwBar); // an idle update
-    Sleep(500);
+    ASSERT_TRUE(WaitIdleUpdate(m_program));
     EXPECT_EQ(kKeyerLost, m_program.StatusPane(0));
     EXPECT_EQ(nKeyed, Keyed().size());
     ASSERT_TRUE(CloseAnsweringNo(m_program));

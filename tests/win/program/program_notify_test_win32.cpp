@@ -61,6 +61,15 @@ public:
         return m_last() == 0;
     }
     LONG Held() const { return m_held(); }
+    // The status reports the program's keyer library has taken so far; -1 when that cannot be told.
+    LONG ReportsTaken() const
+    {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(m_hMain, m_uControl, kControlReportsTaken, 0, SMTO_ABORTIFHUNG, 10000,
+                                 &result))
+            return -1;
+        return m_last();
+    }
 
 private:
     HMODULE m_hDll = nullptr;
@@ -96,7 +105,7 @@ TEST_F(Notify, AKeyerPulledOutMidMemoryIsShownAtOnceAndNothingWaitsForIt)
     m_program.SendCommand(kFnFirstButton + 2);
     EXPECT_TRUE(WaitFor([&] { return m_program.LogText().find(L"73 TU E E ") != std::wstring::npos; }, 3000))
         << Utf8(m_program.LogText());
-    Sleep(1000);
+    ASSERT_TRUE(WaitIdleUpdate(m_program));
     EXPECT_EQ(nKeyed, Keyed().size());
     EXPECT_EQ(kKeyerLost, m_program.StatusPane(0));
     ASSERT_TRUE(CloseAnsweringNo(m_program));
@@ -117,7 +126,13 @@ TEST_F(Notify, PaddleCqIsEchoedOnceWhileTheWindowIsHeldInsideKeyerNotify)
     Sleep(700);
     ASSERT_TRUE(hook.Control(kControlPaddleRelease, 0));
     EXPECT_TRUE(WaitFor([&] { return m_program.LogText() == L"CQ"; }, 5000)) << Utf8(m_program.LogText());
-    Sleep(1500); // the keyer's repeats of its status: none echoes a letter again
+    // The keyer repeats its status fifteen times, each report through the library's reader (and told to
+    // the held window when it has news), and the window has handled what that brought: none echoes a
+    // letter again.
+    const LONG nTaken = hook.ReportsTaken();
+    ASSERT_GE(nTaken, 0);
+    ASSERT_TRUE(WaitFor([&] { return hook.ReportsTaken() > nTaken + 15; }, 30000));
+    ASSERT_TRUE(WorkedOff(m_program));
     EXPECT_EQ(L"CQ", m_program.LogText());
     EXPECT_GT(hook.Held(), 2) << "the window's thread was never held";
     ASSERT_TRUE(hook.Control(kControlHold, 0));

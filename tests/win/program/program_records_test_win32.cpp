@@ -143,7 +143,8 @@ TEST_F(Records, SpeedStaysWithinFiveToFifty)
     m_nWpm = 50;
     Start("[Keyer]\r\nWPM=50\r\n");
     Send({kPageUp, false, true});
-    Sleep(300);
+    ASSERT_TRUE(WaitIdleUpdate(m_program)); // it shows what the key did
+    EXPECT_EQ(L"50", Text(m_program.CwControl(kCwWpm)));
     EXPECT_EQ(L"WPM: 50", m_program.StatusPane(1));
     ASSERT_TRUE(CloseQuietly(m_program));
     EXPECT_EQ("50", IniText(Ini(), "Keyer", "WPM"));

@@ -3,7 +3,8 @@
 #include "tests/win/program/program_test_support_win32.h"
 
 #include <atomic>
-#include <map>
+#include <cstdio>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -83,9 +84,11 @@ TEST_F(Session, CancelToTheSaveQuestionKeepsTheSessionAndTheLog)
     ASSERT_TRUE(query.Answer(bEnds));
     EXPECT_FALSE(bEnds) << "Cancel must keep the session from ending";
 
-    // The session goes on: nothing is written, nothing ends.
+    // The session goes on: nothing is written, nothing ends. The program has handled the end and what
+    // it posted on it, and is still in its own loop with its window.
     ASSERT_TRUE(SendEndSession(m_program.Main(), false));
-    Sleep(500);
+    EXPECT_TRUE(WorkedOff(m_program)) << "the program did not go on after the session went on";
+    EXPECT_TRUE(IsWindowVisible(m_program.Main()));
     EXPECT_TRUE(m_program.Running());
     EXPECT_FALSE(Exists(Ini()));
     EXPECT_EQ(L"73 TU E E ", m_program.LogText());
@@ -205,14 +208,27 @@ TEST_F(Session, TwentyParallelStartsLeaveOneInstance)
             n += p->Running() ? 1 : 0;
         return n;
     };
-    const bool bOne = WaitFor([&] { return running() == 1 && AllMainWindows().size() == 1; }, 120000);
+    // Every start but one has ended, and the one left shows the only window, its start-up over (the idle
+    // update has shown the keyer): no start is left that could open a second one.
+    auto survivorsWindow = [&]() -> HWND
+    {
+        const std::vector<HWND> windows = AllMainWindows();
+        if (running() != 1 || windows.size() != 1)
+            return nullptr;
+        DWORD pid = 0;
+        GetWindowThreadProcessId(windows[0], &pid);
+        for (const auto& p : starts)
+        {
+            if (p->Running() && p->Pid() == pid &&
+                StatusText(GetDlgItem(windows[0], kStatusBarId), 0) == L"MORVIK Ver.2.3")
+                return windows[0];
+        }
+        return nullptr;
+    };
+    HWND window = nullptr;
+    const bool bOne = WaitFor([&] { return (window = survivorsWindow()) != nullptr; }, 120000);
     Shot(L"after-parallel-starts");
     ASSERT_TRUE(bOne) << running() << " running, " << AllMainWindows().size() << " windows";
-    // Nothing changes for a while: no late start opens a second window.
-    Sleep(2000);
-    EXPECT_EQ(1, running());
-    const std::vector<HWND> windows = AllMainWindows();
-    ASSERT_EQ(1u, windows.size());
     for (const auto& p : starts)
     {
         if (!p->Running())
@@ -227,78 +243,13 @@ TEST_F(Session, TwentyParallelStartsLeaveOneInstance)
     ASSERT_TRUE(ReadBytes(Ini(), bytes));
     EXPECT_EQ(ini, bytes);
 
-    PostMessageW(windows[0], WM_CLOSE, 0, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return running() == 0; }, 15000)) << "the instance did not end";
     EXPECT_EQ("27", IniText(Ini(), "Keyer", "WPM"));
     EXPECT_EQ("PARALLEL TEST", IniText(Ini(), "Bank-B", "Fn01"));
 }
 
 // --- Commands posted by another program while a dialog is open ---
-
-// Every command of the menus, tool bar and bars, except those that end the program, start Notepad or
-// press the keyboard's Kana key.
-const int kStormCommands[] = {57600, 57601, 57603, 57604, 57607, 57616, 57617, 57618, 57619, 57664,
-                              57643, 57635, 57634, 57637, 59392, 59393, 32771, 32780, 32773, 32774,
-                              32775, 32778, 32776, 1059,  1061,  1000,  1001,  1002,  1003,  1004,
-                              1005,  1006,  1007,  1008,  1009,  1010,  1011};
-
-// Ends every dialog of the program as an operator would get rid of it, Cancel where there is one,
-// else OK, once it has been open for a moment (meanwhile the storm goes on against it).
-class DialogDismisser
-{
-public:
-    explicit DialogDismisser(const Program& program) : m_program(program), m_thread([this] { Loop(); }) {}
-    ~DialogDismisser()
-    {
-        m_bStop = true;
-        m_thread.join();
-    }
-    DialogDismisser(const DialogDismisser&) = delete;
-    DialogDismisser& operator=(const DialogDismisser&) = delete;
-
-    int Dismissed() const { return m_nDismissed.load(); }
-    // The most dialogs of the program that were open at one moment.
-    int MostAtOnce() const { return m_nMostAtOnce.load(); }
-    DWORD LastSeen() const { return m_dwLastSeen.load(); }
-
-private:
-    void Loop()
-    {
-        while (!m_bStop)
-        {
-            const std::vector<HWND> dialogs = m_program.Dialogs();
-            if (static_cast<int>(dialogs.size()) > m_nMostAtOnce)
-                m_nMostAtOnce = static_cast<int>(dialogs.size());
-            for (HWND d : dialogs)
-            {
-                const DWORD now = GetTickCount();
-                m_dwLastSeen = now;
-                auto seen = m_firstSeen.emplace(d, now).first;
-                if (now - seen->second < kOpenMs)
-                    continue;
-                const int id = GetDlgItem(d, IDCANCEL) || !GetDlgItem(d, IDOK) ? IDCANCEL : IDOK;
-                Program::Answer(d, id);
-                if (!seen->second)
-                    continue;
-                seen->second = 0; // answered: answered again while it stays, counted once
-                ++m_nDismissed;
-            }
-            for (auto it = m_firstSeen.begin(); it != m_firstSeen.end();)
-                it =
-                    IsWindow(it->first) && IsWindowVisible(it->first) ? std::next(it) : m_firstSeen.erase(it);
-            Sleep(30);
-        }
-    }
-
-    static constexpr DWORD kOpenMs = 300;
-    const Program& m_program;
-    std::map<HWND, DWORD> m_firstSeen;
-    std::atomic<bool> m_bStop{false};
-    std::atomic<int> m_nDismissed{0};
-    std::atomic<int> m_nMostAtOnce{0};
-    std::atomic<DWORD> m_dwLastSeen{0};
-    std::thread m_thread;
-};
 
 // Memories of one letter, so the storm's Fn commands keep the log short; F3 of bank B as it comes.
 std::string StormIni()
@@ -330,8 +281,7 @@ TEST_F(Session, AStormOfPostedCommandsNeverOpensASecondDialog)
     {
         DialogDismisser dismisser(m_program);
         std::mt19937 rng(20261217);
-        std::uniform_int_distribution<std::size_t> pick(0,
-                                                        sizeof kStormCommands / sizeof kStormCommands[0] - 1);
+        std::uniform_int_distribution<std::size_t> pick(0, std::size(kStormCommands) - 1);
         constexpr int kCommands = 10000;
         for (int i = 0; i < kCommands && m_program.Running(); ++i)
         {
@@ -342,22 +292,13 @@ TEST_F(Session, AStormOfPostedCommandsNeverOpensASecondDialog)
             if (i % 200 == 0)
                 Sleep(20);
         }
-        // Done when the queue has been worked off (a character posted after the storm has reached the
-        // CW bar's text box) and no dialog has come for a while.
-        const HWND text = m_program.CwControl(kCwText);
-        PostMessageW(text, WM_CHAR, L'Q', 1);
-        EXPECT_TRUE(WaitFor(
-            [&]
-            {
-                return !m_program.Running() ||
-                       (Text(text) == L"Q" && IsWindowEnabled(main) && m_program.Dialogs().empty() &&
-                        GetTickCount() - dismisser.LastSeen() > 3000);
-            },
-            600000));
-        std::printf("  %d dialogs dismissed, at most %d open at once\n", dismisser.Dismissed(),
-                    dismisser.MostAtOnce());
+        // Done when the queue has been worked off and the program is back in its own loop with no dialog.
+        EXPECT_TRUE(WaitIdleWithoutDialogs(m_program, 600000))
+            << DescribeDialogs(m_program) << ", enabled " << IsWindowEnabled(main);
+        std::printf("  %d dialogs dismissed, at most %d shown at once\n", dismisser.Dismissed(),
+                    dismisser.MostShownAtOnce());
         // A message box over the options sheet is the sheet's own; never two of the program's.
-        EXPECT_LE(dismisser.MostAtOnce(), 2);
+        EXPECT_LE(dismisser.MostShownAtOnce(), 2);
     }
     ASSERT_TRUE(m_program.Running()) << "the program did not survive the storm";
     Shot(L"after-storm");

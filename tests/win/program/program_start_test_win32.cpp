@@ -266,7 +266,7 @@ TEST_F(StartUp, WithoutTheKeyerLibraryTheProgramRunsAndSaysSoAtTheEnd)
     // Memories still go to the log; nothing is keyed anywhere.
     m_program.SendCommand(kFnFirstButton + 2);
     EXPECT_EQ(L"73 TU E E ", m_program.LogText());
-    Sleep(500);
+    ASSERT_TRUE(WorkedOff(m_program)); // and whatever sending it posted
     EXPECT_FALSE(Exists(InDir(L"morvik_emulated.log")));
     EXPECT_TRUE(m_program.Dialogs().empty());
 
@@ -294,7 +294,7 @@ TEST_F(StartUp, AKeyerLibraryInTheWorkingFolderIsNotLoaded)
     ASSERT_TRUE(Settled(m_program, L"morvik.dll がありません"));
     m_program.SendCommand(kFnFirstButton + 2);
     EXPECT_EQ(L"73 TU E E ", m_program.LogText());
-    Sleep(1000);
+    ASSERT_TRUE(WorkedOff(m_program)); // and whatever sending it posted
     // Loading it would have opened its log here.
     EXPECT_FALSE(Exists(InDir(L"morvik_emulated.log")));
 

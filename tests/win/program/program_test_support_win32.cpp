@@ -168,3 +168,150 @@ LoggerFieldValues RecordValues(const KeyRecord& k)
     v.focusCode = 0;
     return v;
 }
+
+bool WorkedOff(const Program& program, DWORD ms)
+{
+    // The probe is the CW bar's text box's length limit, lowered by one and put back: a message the
+    // program does nothing else with, whatever has the focus (a character would be typed and keyed).
+    const HWND text = program.CwControl(kCwText);
+    DWORD_PTR limit = 0;
+    if (!text || !SendMessageTimeoutW(text, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, ms, &limit) || limit < 2)
+        return false;
+    for (const DWORD_PTR want : {limit - 1, limit})
+    {
+        PostMessageW(text, EM_SETLIMITTEXT, want, 0);
+        const bool bCame = WaitFor(
+            [&]
+            {
+                DWORD_PTR now = 0;
+                return !program.Running() ||
+                       (SendMessageTimeoutW(text, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, 1000, &now) &&
+                        now == want);
+            },
+            ms);
+        if (!bCame || !program.Running())
+            return false;
+    }
+    return true;
+}
+
+bool WaitIdleUpdate(const Program& program, DWORD ms)
+{
+    const HWND box = program.CwControl(kCwWpm);
+    if (!box)
+        return false;
+    for (int i = 0; i < 2; ++i)
+    {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_ABORTIFHUNG, ms,
+                                 &result))
+            return false;
+        // The posted probes end in an idle update.
+        if (!WorkedOff(program, ms) || !WaitFor([&] { return !Text(box).empty(); }, ms))
+            return false;
+    }
+    return true;
+}
+
+bool WaitIdleWithoutDialogs(const Program& program, DWORD ms)
+{
+    const HWND main = program.Main();
+    auto idle = [&]
+    {
+        if (!AllDialogs(program).empty() || !IsWindowEnabled(main))
+            return false;
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) != 0 &&
+               AllDialogs(program).empty() && IsWindowEnabled(main);
+    };
+    return WaitFor([&] { return !program.Running() || (WorkedOff(program, 1000) && idle()); }, ms);
+}
+
+std::vector<HWND> AllDialogs(const Program& program)
+{
+    return TopWindows(program.Pid(), L"#32770", false);
+}
+
+int DialogsOverTheFrame(const Program& program)
+{
+    int n = 0;
+    for (HWND d : AllDialogs(program))
+        n += GetWindow(d, GW_OWNER) == program.Main() ? 1 : 0;
+    return n;
+}
+
+std::string DescribeDialogs(const Program& program)
+{
+    std::string s;
+    for (HWND d : AllDialogs(program))
+        s += "[\"" + Utf8(Text(d)) + "\" " + (IsWindowVisible(d) ? "shown" : "hidden") +
+             (GetWindow(d, GW_OWNER) == program.Main() ? ", over the frame" : "") + "] ";
+    return s;
+}
+
+int DismissId(HWND dialog)
+{
+    if (GetDlgItem(dialog, IDCANCEL))
+        return IDCANCEL;
+    if (GetDlgItem(dialog, IDNO))
+        return IDNO;
+    return GetDlgItem(dialog, IDOK) ? IDOK : IDCANCEL;
+}
+
+const int kStormCommands[37] = {57600, 57601, 57603, 57604, 57607, 57616, 57617, 57618, 57619, 57664,
+                                57643, 57635, 57634, 57637, 59392, 59393, 32771, 32780, 32773, 32774,
+                                32775, 32778, 32776, 1059,  1061,  1000,  1001,  1002,  1003,  1004,
+                                1005,  1006,  1007,  1008,  1009,  1010,  1011};
+
+DialogDismisser::DialogDismisser(const Program& program) : m_program(program), m_thread([this] { Loop(); }) {}
+
+DialogDismisser::~DialogDismisser()
+{
+    m_bStop = true;
+    m_thread.join();
+}
+
+std::string DialogDismisser::Worst() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_strWorst;
+}
+
+void DialogDismisser::Loop()
+{
+    while (!m_bStop)
+    {
+        const std::vector<HWND> all = AllDialogs(m_program);
+        const int nOver = DialogsOverTheFrame(m_program);
+        int nShown = 0;
+        for (HWND d : all)
+            nShown += IsWindowVisible(d) ? 1 : 0;
+        if (static_cast<int>(all.size()) > m_nMostAtOnce)
+            m_nMostAtOnce = static_cast<int>(all.size());
+        if (nShown > m_nMostShown)
+            m_nMostShown = nShown;
+        if (nOver > m_nMostOverFrame)
+        {
+            m_nMostOverFrame = nOver;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_strWorst = DescribeDialogs(m_program);
+        }
+        for (HWND d : all)
+        {
+            if (!IsWindowVisible(d))
+                continue;
+            const DWORD now = GetTickCount();
+            auto seen = m_firstSeen.emplace(d, now).first;
+            if (now - seen->second < kOpenMs)
+                continue;
+            Program::Answer(d, DismissId(d));
+            if (!seen->second)
+                continue;
+            seen->second = 0; // answered: answered again while it stays, counted once
+            ++m_nDismissed;
+        }
+        for (auto it = m_firstSeen.begin(); it != m_firstSeen.end();)
+            it = IsWindow(it->first) && IsWindowVisible(it->first) ? std::next(it) : m_firstSeen.erase(it);
+        Sleep(30);
+    }
+}

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class ProgramTest : public testing::Test
@@ -71,3 +75,68 @@ int SpeedByte(int nWpm);
 // The memories of a first start (the settings' defaults), bank A then bank B.
 extern const wchar_t* const kDefaultBankA[12];
 extern const wchar_t* const kDefaultBankB[12];
+
+// --- Waiting for what the program's window thread has done ---
+// Waits until the window thread has handled everything posted to it before the call, and what that
+// posted in turn: a message posted to the CW bar's text box after them has reached it (posted messages
+// are taken in order, by a modal loop too), twice over. A sent message alone would not do: the thread
+// takes the sent ones before any posted one. False when the program ended or a message did not arrive
+// within ms.
+bool WorkedOff(const drive::Program& program, DWORD ms = 15000);
+// Waits until the program's idle update has run to its end after everything posted before: the CW bar's
+// speed box, emptied, is written again by an idle update, twice over (one update begins only after the
+// one before has ended). Its main loop only, not a dialog's.
+bool WaitIdleUpdate(const drive::Program& program, DWORD ms = 15000);
+// Waits until the program is back in a message loop with no dialog of its own, shown or hidden, and its
+// frame enabled: worked off, then a message sent to the frame answered with still no dialog (a message
+// sent is taken only in a message loop, and a dialog exists before its loop runs). True also when the
+// program ended.
+bool WaitIdleWithoutDialogs(const drive::Program& program, DWORD ms);
+
+// --- The program's dialogs ---
+// Every dialog window of the program, shown or not.
+std::vector<HWND> AllDialogs(const drive::Program& program);
+// The dialogs opened over the main window itself; a dialog's own message box is owned by the dialog.
+int DialogsOverTheFrame(const drive::Program& program);
+// Each dialog's caption, shown or hidden, and whether it is over the frame.
+std::string DescribeDialogs(const drive::Program& program);
+// The answer an operator gets rid of a dialog with: Cancel, else No, else OK.
+int DismissId(HWND dialog);
+
+// Every command of the menus, tool bar and bars, except those that end the program, start Notepad or
+// press the keyboard's Kana key.
+extern const int kStormCommands[37];
+
+// Gets rid of every shown dialog of the program once it has been open for a moment (meanwhile whatever
+// storms the program goes on against it), on a thread of its own, and counts what was open at once: all
+// dialogs, the shown ones, and those over the frame itself.
+class DialogDismisser
+{
+public:
+    explicit DialogDismisser(const drive::Program& program);
+    ~DialogDismisser();
+    DialogDismisser(const DialogDismisser&) = delete;
+    DialogDismisser& operator=(const DialogDismisser&) = delete;
+
+    int Dismissed() const { return m_nDismissed.load(); }
+    int MostAtOnce() const { return m_nMostAtOnce.load(); }
+    int MostShownAtOnce() const { return m_nMostShown.load(); }
+    int MostOverTheFrame() const { return m_nMostOverFrame.load(); }
+    // The dialogs when the most were over the frame.
+    std::string Worst() const;
+
+private:
+    void Loop();
+
+    static constexpr DWORD kOpenMs = 300;
+    const drive::Program& m_program;
+    std::map<HWND, DWORD> m_firstSeen;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_nDismissed{0};
+    std::atomic<int> m_nMostAtOnce{0};
+    std::atomic<int> m_nMostShown{0};
+    std::atomic<int> m_nMostOverFrame{0};
+    mutable std::mutex m_mutex;
+    std::string m_strWorst;
+    std::thread m_thread;
+};

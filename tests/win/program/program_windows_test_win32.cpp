@@ -94,8 +94,9 @@ TEST_F(Windows, PrintingWithoutAPrinterSaysSoOnceAndKeepsTheLog)
     Shot(L"print");
     Program::Answer(asked, IDOK);
     ASSERT_TRUE(m_program.WaitNoDialog());
-    Sleep(1000);
-    EXPECT_TRUE(m_program.Dialogs().empty()) << "a second message followed the platform's";
+    // What the print command did after the message has been done: a second message would exist by now.
+    ASSERT_TRUE(WorkedOff(m_program));
+    EXPECT_TRUE(AllDialogs(m_program).empty()) << "a second message followed the platform's";
     EXPECT_TRUE(m_program.Running());
     EXPECT_EQ(L"73 TU E E ", m_program.LogText());
     ASSERT_TRUE(CloseAnsweringNo(m_program));
@@ -116,7 +117,17 @@ TEST_F(Windows, LettersTypedIntoTheLogAreCapitalsAndKeyed)
     click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(2, click, sizeof(INPUT));
-    Sleep(300);
+    // Typed keys go where the program's focus is: in the view (input is handled in order, so the click
+    // comes first and leaves it there).
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof info;
+            return GetGUIThreadInfo(GetWindowThreadProcessId(m_program.Main(), nullptr), &info) &&
+                   info.hwndFocus == m_program.LogView();
+        },
+        5000));
     KeyPress('T');
     KeyPress('E');
     ASSERT_TRUE(WaitFor([&] { return m_program.LogText() == L"TE"; }, 5000)) << Utf8(m_program.LogText());
