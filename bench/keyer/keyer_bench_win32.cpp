@@ -14,6 +14,7 @@
 #include "keyer/hid_port_win32.h"
 #include "keyer/keyer_library.h"
 #include "keyer/keyer_platform_win32.h"
+#include "bench/keyer/ideal_morse.h"
 #include "keyer/morse_table.h"
 #include "tests/win/keyer/keyer_window_win32.h"
 #include "tests/win/keyer/pipe_keyer_win32.h"
@@ -32,27 +33,6 @@ using EmuKeyedSpan = int(__stdcall*)(int, int, int*, int*);
 
 MorvikLibrary g_lib;
 int g_nId = -1;
-
-// Ideal duration in dot units with the default weights: dot 1, dash 3, one unit between
-// elements, three between characters, seven between words.
-int IdealUnits(const std::string& text)
-{
-    int nUnits = 0;
-    for (char c : text)
-    {
-        const unsigned char code = MorseCodeOf(static_cast<unsigned char>(c));
-        const int nElements = MorseElementCount(code);
-        if (nElements == 0)
-        {
-            nUnits += 4; // the word gap beyond the character gap before it
-            continue;
-        }
-        for (int i = 0; i < nElements; ++i)
-            nUnits += ((code >> (7 - i)) & 1 ? 3 : 1) + 1;
-        nUnits += 2;
-    }
-    return nUnits;
-}
 
 bool MeasureContinuity(KeyerWindow& window, int nWpm, const std::string& text)
 {

@@ -5,9 +5,9 @@
 //    fewer than three wait), keyed span against the ideal Morse duration (target: at most 1.01);
 //  - close latency: morvikClose while the reader waits in its read (target: under 50 ms).
 // Exit code 0 when everything could be measured; the figures themselves are not judged here.
-#include "keyer/morse_table.h"
+#include "bench/keyer/ideal_morse.h"
 #include "tests/win/keyer/keyer_window_win32.h"
-#include "tests/win/vhid/virtual_keyer_win32.h"
+#include "tests/win/vhid/real_morvik_win32.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,25 +17,6 @@
 namespace
 {
 MorvikLibrary g_lib;
-
-int IdealUnits(const std::string& text)
-{
-    int nUnits = 0;
-    for (char c : text)
-    {
-        const unsigned char code = MorseCodeOf(static_cast<unsigned char>(c));
-        const int nElements = MorseElementCount(code);
-        if (nElements == 0)
-        {
-            nUnits += 4;
-            continue;
-        }
-        for (int i = 0; i < nElements; ++i)
-            nUnits += ((code >> (7 - i)) & 1 ? 3 : 1) + 1;
-        nUnits += 2;
-    }
-    return nUnits;
-}
 
 bool MeasureContinuity(VirtualKeyer& keyer, int nId, int nWpm, const std::string& text)
 {
@@ -63,15 +44,11 @@ bool MeasureContinuity(VirtualKeyer& keyer, int nId, int nWpm, const std::string
 
 int main()
 {
-    if (!RunVhidInstaller("reset 1"))
-    {
-        std::printf("real library: the virtual keyer could not be installed\n");
-        return 1;
-    }
     VirtualKeyer keyer(0);
-    if (!keyer.Start() || !g_lib.Load())
+    const std::string failed = LoadRealMorvik(keyer, g_lib);
+    if (!failed.empty())
     {
-        std::printf("real library: no far end or no morvik.dll\n");
+        std::printf("real library: %s\n", failed.c_str());
         return 1;
     }
     std::vector<double> open, close;

@@ -14,7 +14,8 @@
 //
 // For comparison the same F2 record is then sent straight to the program's window, as the hook would
 // send it: the program's part of the road alone, and how long the program takes to handle it.
-#include "tests/win/road/road_driver_win32.h"
+#include "tests/win/program/program_driver_win32.h"
+#include "tests/win/road/logger32_stand_in_win32.h"
 #include "tests/win/road/road_fixture_protocol.h"
 #ifdef ZELK_ROAD_REAL_KEYER
 #include "tests/win/vhid/virtual_keyer_win32.h"
@@ -29,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+using namespace drive;
 using namespace road;
 
 namespace
@@ -116,14 +118,6 @@ std::string KeyRecord(unsigned nKey)
     return text;
 }
 
-bool SendRecord(HWND hMain, const std::string& record)
-{
-    COPYDATASTRUCT cds = {0, static_cast<DWORD>(record.size()), const_cast<char*>(record.data())};
-    DWORD_PTR result = 0;
-    return SendMessageTimeoutA(hMain, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_ABORTIFHUNG, 5000,
-                               &result) != 0;
-}
-
 struct Round
 {
     double pressMs;     // when the press (or the record) left this process
@@ -173,13 +167,14 @@ void Print(const char* what, const std::vector<Round>& rounds, const std::vector
 
 int main()
 {
-    Fixture fixture;
+    Logger32StandIn fixture;
     if (!fixture.Start())
     {
         std::printf("road latency: the Logger32 stand-in does not start (%s)\n", fixture.Error().c_str());
         return 1;
     }
     Program program;
+    program.PumpWhileWaiting();
     const std::string ini =
         "[Keyer]\r\nWPM=50\r\n[Bank-B]\r\nFn02=$C UR $R [KN]\r\n[Window]\r\nCloseAnyway=1\r\n";
     const std::wstring work = FreshWorkDir(L"latency");
@@ -195,20 +190,12 @@ int main()
         return 1;
     }
 #endif
-    if (!program.Start(work, ini))
+    if (!program.StartWithIni(Join(ExeDir(), L"ZelkL32.exe"), work, ini))
     {
         std::printf("road latency: ZelkL32.exe does not start (%s)\n", program.Error().c_str());
         return 1;
     }
-    const bool bFront = PumpUntil(
-        [&]
-        {
-            if (!fixture.Front(0))
-                return false;
-            PumpFor(100);
-            return GetForegroundWindow() == fixture.Main();
-        },
-        10000);
+    const bool bFront = fixture.InFront();
     fixture.SetText(kRoadCallBox, "JA1ABC");
     fixture.SetText(kRoadRstBox, "579");
     fixture.SetText(kRoadModeBox, "CW");
@@ -234,17 +221,16 @@ int main()
             },
             [&] { return fixture.Press(VK_ESCAPE).find("0:1B;") != std::string::npos; }, nFailed);
         // The program's part alone: the same records sent straight to its window.
-        const HWND hMain = program.Main();
         direct = Run(
             watch, kPresses,
             [&](double& pressMs)
             {
                 pressMs = NowMs();
-                const bool bSent = SendRecord(hMain, KeyRecord(VK_F2));
+                const bool bSent = program.SendRecord(KeyRecord(VK_F2));
                 handled.push_back(NowMs() - pressMs);
                 return bSent;
             },
-            [&] { return SendRecord(hMain, KeyRecord(VK_ESCAPE)); }, nFailed);
+            [&] { return program.SendRecord(KeyRecord(VK_ESCAPE)); }, nFailed);
         PumpFor(200);
         const std::vector<double> seen = watch.Seen();
         const std::vector<KeyedLine> lines = program.Keyed();

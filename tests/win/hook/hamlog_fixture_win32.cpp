@@ -6,9 +6,8 @@
 // WM_NULL. Its loop is a plain GetMessage, TranslateMessage, DispatchMessage.
 // Usage: hamlog_fixture.exe <driver window, hexadecimal>
 #include "tests/win/hook/hamlog_fixture_protocol.h"
+#include "tests/win/hook/stand_in_fixture_win32.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace
@@ -16,7 +15,6 @@ namespace
 
 constexpr int kCheckId = 1001;
 
-HWND g_driver = nullptr;
 HWND g_app = nullptr;
 HWND g_form = nullptr;
 HWND g_other = nullptr;
@@ -24,62 +22,17 @@ HWND g_check = nullptr;
 HWND g_boxes[kHamlogBoxCount] = {};
 WNDPROC g_editProc = nullptr;
 WNDPROC g_buttonProc = nullptr;
-std::string g_seen;
-
-void Report(ULONG_PTR kind, const std::string& text)
-{
-    COPYDATASTRUCT cds = {kind, static_cast<DWORD>(text.size()), const_cast<char*>(text.data())};
-    SendMessageA(g_driver, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
-}
-
-bool IsKeyMessage(UINT msg, WPARAM wParam)
-{
-    switch (msg)
-    {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-    case WM_CHAR:
-    case WM_SYSCHAR:
-        return true;
-    case WM_NULL:
-        return wParam != 0; // a key the hook took away
-    }
-    return false;
-}
-
-// Notes a key message; true when it was the sentinel, which goes no further.
-bool NoteKey(UINT msg, WPARAM wParam)
-{
-    if (!IsKeyMessage(msg, wParam))
-        return false;
-    if (wParam == kHamlogSentinelKey && (msg == WM_KEYDOWN || msg == WM_KEYUP))
-    {
-        if (msg == WM_KEYUP)
-        {
-            const std::string seen = g_seen;
-            g_seen.clear();
-            Report(kHamlogSeen, seen);
-        }
-        return true;
-    }
-    char item[32];
-    std::snprintf(item, sizeof item, "%X:%X;", msg, static_cast<unsigned>(wParam));
-    g_seen += item;
-    return false;
-}
 
 LRESULT CALLBACK BoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (NoteKey(msg, wParam))
+    if (standin::NoteKey(msg, wParam))
         return 0;
     return CallWindowProcA(g_editProc, hWnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (NoteKey(msg, wParam))
+    if (standin::NoteKey(msg, wParam))
         return 0;
     return CallWindowProcA(g_buttonProc, hWnd, msg, wParam, lParam);
 }
@@ -99,15 +52,9 @@ LRESULT OnCommand(const COPYDATASTRUCT* cds)
 {
     switch (cds->dwData)
     {
-    case kHamlogSetText:
-    {
-        HamlogFixtureText t = *static_cast<const HamlogFixtureText*>(cds->lpData);
-        t.text[sizeof t.text - 1] = '\0';
-        if (t.box >= 0 && t.box < kHamlogBoxCount)
-            SetWindowTextA(g_boxes[t.box], t.text);
-        return 1;
-    }
-    case kHamlogFocus:
+    case kStandInSetText:
+        return standin::SetBoxText(cds, g_boxes, kHamlogBoxCount);
+    case kStandInFocus:
     {
         const int n = *static_cast<const int*>(cds->lpData);
         if (n < 0 || n >= kHamlogBoxCount)
@@ -115,15 +62,9 @@ LRESULT OnCommand(const COPYDATASTRUCT* cds)
         SetFocus(g_boxes[n]);
         return GetFocus() == g_boxes[n];
     }
-    case kHamlogFront:
-    {
-        HWND front = *static_cast<const int*>(cds->lpData) ? g_other : g_form;
-        ShowWindow(front, SW_SHOW);
-        SetForegroundWindow(front);
-        SetActiveWindow(front);
-        return GetForegroundWindow() == front;
-    }
-    case kHamlogQuit:
+    case kStandInFront:
+        return standin::BringToFront(*static_cast<const int*>(cds->lpData) ? g_other : g_form);
+    case kStandInQuit:
         PostQuitMessage(0);
         return 1;
     case kHamlogFocused:
@@ -137,49 +78,23 @@ LRESULT OnCommand(const COPYDATASTRUCT* cds)
 
 LRESULT CALLBACK WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (NoteKey(msg, wParam))
-        return 0;
-    if (IsKeyMessage(msg, wParam))
-        return 0; // no system key handling: Alt+F4 must not close the stand-in
-    if (hWnd == g_form && msg == WM_COPYDATA)
-        return OnCommand(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-    return DefWindowProcA(hWnd, msg, wParam, lParam);
-}
-
-// A control class of the platform under HAMLOG's class name; its key messages are noted.
-bool Superclass(const char* base, const char* name, WNDPROC proc, WNDPROC& baseProc)
-{
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    if (!GetClassInfoExA(nullptr, base, &wc))
-        return false;
-    baseProc = wc.lpfnWndProc;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = name;
-    return RegisterClassExA(&wc) != 0;
+    return standin::StandInProc(hWnd, msg, wParam, lParam, g_form, OnCommand);
 }
 
 std::string BuildHamlog()
 {
     const HINSTANCE hInstance = GetModuleHandleA(nullptr);
-    if (!Superclass("EDIT", "TEdit", BoxProc, g_editProc))
+    // The platform's controls under HAMLOG's class names; their key messages are noted.
+    if (!standin::Superclass("EDIT", "TEdit", BoxProc, g_editProc))
         return "cannot register TEdit";
     WNDPROC unused = nullptr;
-    if (!Superclass("BUTTON", "TButton", ButtonProc, g_buttonProc) ||
-        !Superclass("BUTTON", "TCheckBox", ButtonProc, unused))
+    if (!standin::Superclass("BUTTON", "TButton", ButtonProc, g_buttonProc) ||
+        !standin::Superclass("BUTTON", "TCheckBox", ButtonProc, unused))
         return "cannot register the buttons";
-    for (const char* cls : {kHamlogAppClass, kHamlogFormClass, "ZelkHamlogOther"})
-    {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = WndProc;
-        wc.hInstance = hInstance;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = cls;
-        if (!RegisterClassA(&wc))
-            return std::string("cannot register ") + cls;
-    }
+    const std::string failed =
+        standin::RegisterClasses({kHamlogAppClass, kHamlogFormClass, "ZelkHamlogOther"}, WndProc);
+    if (!failed.empty())
+        return failed;
     // The class library's application window: never shown, it owns the forms.
     g_app = CreateWindowExA(0, kHamlogAppClass, kHamlogAppTitle, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                             hInstance, nullptr);
@@ -220,18 +135,7 @@ std::string BuildHamlog()
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    if (!standin::ConnectDriver(argc, argv))
         return 2;
-    g_driver = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(std::strtoull(argv[1], nullptr, 16)));
-    const std::string state = BuildHamlog();
-    Report(kHamlogReady, state);
-    if (state != "ok")
-        return 1;
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0)
-    {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return 0;
+    return standin::ReportAndRun(BuildHamlog());
 }

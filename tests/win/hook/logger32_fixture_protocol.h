@@ -2,30 +2,27 @@
 // Logger32's window tree in its own process: WM_COPYDATA commands one way, reports the other way.
 #pragma once
 
-#include <windows.h>
+#include "tests/win/hook/stand_in_fixture_protocol.h"
 
 // Commands, sent to the fixture's Logger32 main window (COPYDATASTRUCT::dwData).
 enum FixtureCommand : ULONG_PTR
 {
-    kCmdSetText = 1, // lpData: FixtureText
-    kCmdKey = 2,     // lpData: FixtureKey; the fixture reports kReportSeen once the key went through
-    kCmdFront = 3,   // lpData: int, 0 = Logger32 in front, 1 = another window; result 1 when it is so
-    kCmdMove = 4,    // lpData: POINT, the new top-left corner of Logger32's main window
+    kCmdSetText = kStandInSetText, // lpData: FixtureText
+    kCmdKey = 2, // lpData: FixtureKey; the fixture reports kReportSeen once the key went through
+    kCmdFront =
+        kStandInFront, // lpData: int, 0 = Logger32 in front, 1 = another window; result 1 when it is so
+    kCmdMove = 4,      // lpData: POINT, the new top-left corner of Logger32's main window
     kCmdQuit = 5,
 };
 
 // Reports, sent to the receiver window. Records of the hook arrive there too, with dwData 0.
 enum FixtureReport : ULONG_PTR
 {
-    kReportReady = 100, // lpData: "ok", or what is wrong with the window tree
-    kReportSeen = 101,  // lpData: the messages the fixture's windows got, "kind:key;" in hexadecimal
+    kReportReady = kStandInReady, // lpData: "ok", or what is wrong with the window tree
+    kReportSeen = kStandInSeen, // lpData: the messages the fixture's windows got, "kind:key;" in hexadecimal
 };
 
-struct FixtureText
-{
-    int box;
-    char text[128];
-};
+using FixtureText = StandInText;
 
 enum FixtureModifier
 {

@@ -4,9 +4,8 @@
 // reports what its windows finally got. Usage: logger32_fixture.exe <receiver window, hexadecimal>
 #include "tests/win/hook/logger32_fixture_protocol.h"
 #include "tests/win/hook/logger32_windows_win32.h"
+#include "tests/win/hook/stand_in_fixture_win32.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace
@@ -14,17 +13,10 @@ namespace
 
 constexpr UINT kKeyDone = WM_APP + 1;
 
-HWND g_receiver = nullptr;
 HWND g_main = nullptr;
 HWND g_other = nullptr;
 HWND g_boxes[kFixtureBoxCount] = {};
 std::string g_seen;
-
-void Report(ULONG_PTR kind, const std::string& text)
-{
-    COPYDATASTRUCT cds = {kind, static_cast<DWORD>(text.size()), const_cast<char*>(text.data())};
-    SendMessageA(g_receiver, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
-}
 
 // The key kinds the hook watches, and a few it must leave alone: neighbours of those numbers, other
 // input and messages of applications.
@@ -83,24 +75,12 @@ LRESULT OnCommand(const COPYDATASTRUCT* cds)
     switch (cds->dwData)
     {
     case kCmdSetText:
-    {
-        FixtureText t = *static_cast<const FixtureText*>(cds->lpData);
-        t.text[sizeof t.text - 1] = '\0';
-        if (t.box >= 0 && t.box < kFixtureBoxCount)
-            SetWindowTextA(g_boxes[t.box], t.text);
-        return 1;
-    }
+        return standin::SetBoxText(cds, g_boxes, kFixtureBoxCount);
     case kCmdKey:
         PostKey(*static_cast<const FixtureKey*>(cds->lpData));
         return 1;
     case kCmdFront:
-    {
-        HWND front = *static_cast<const int*>(cds->lpData) ? g_other : g_main;
-        ShowWindow(front, SW_SHOW);
-        SetForegroundWindow(front);
-        SetActiveWindow(front);
-        return GetForegroundWindow() == front;
-    }
+        return standin::BringToFront(*static_cast<const int*>(cds->lpData) ? g_other : g_main);
     case kCmdMove:
     {
         POINT p = *static_cast<const POINT*>(cds->lpData);
@@ -119,16 +99,14 @@ LRESULT CALLBACK WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (IsReportedKind(msg) && !(msg == WM_NULL && wParam == 0))
     {
         // Whatever reaches a window here was not taken away; a key taken away arrives as WM_NULL.
-        char item[32];
-        std::snprintf(item, sizeof item, "%X:%X;", msg, static_cast<unsigned>(wParam));
-        g_seen += item;
+        g_seen += standin::SeenItem(msg, wParam);
         return 0; // no system key handling: Alt+F4 must not close the fixture
     }
     if (hWnd == g_main && msg == WM_COPYDATA)
         return OnCommand(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     if (hWnd == g_main && msg == kKeyDone)
     {
-        Report(kReportSeen, g_seen);
+        standin::Report(kReportSeen, g_seen);
         return 0;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
@@ -148,11 +126,10 @@ std::string BuildLogger32()
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    if (!standin::ConnectDriver(argc, argv))
         return 2;
-    g_receiver = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(std::strtoull(argv[1], nullptr, 16)));
-    std::string state = BuildLogger32();
-    Report(kReportReady, state);
+    const std::string state = BuildLogger32();
+    standin::Report(kReportReady, state);
     if (state != "ok")
         return 1;
     // Look at each message before taking it, as many programs' loops do: the hook then sees every

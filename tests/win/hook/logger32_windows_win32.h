@@ -3,6 +3,8 @@
 // Logger32's class names, and one other program's window to put in front instead.
 #pragma once
 
+#include "tests/win/hook/stand_in_fixture_win32.h"
+
 #include <windows.h>
 
 #include <string>
@@ -20,22 +22,19 @@ inline std::string BuildLogger32Windows(WNDPROC wndProc, const char* otherClass,
                                         DWORD boxStyle, HWND* boxes, int nBoxes, Logger32Windows& windows)
 {
     const HINSTANCE hInstance = GetModuleHandleA(nullptr);
-    const char* classes[] = {"ThunderRT6MDIForm",      "MDIClient",       "ThunderRT6FormDC",
-                             "ThunderRT6PictureBoxDC", "ThunderRT6Frame", "ThunderRT6CommandButton",
-                             "ThunderRT6Label",        otherClass,        "ThunderRT6TextBox"};
-    for (const char* cls : classes)
-    {
-        if (!bRegisterTextBox && std::string(cls) == "ThunderRT6TextBox")
-            continue;
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = wndProc;
-        wc.hInstance = hInstance;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = cls;
-        if (!RegisterClassA(&wc))
-            return std::string("cannot register ") + cls;
-    }
+    const std::string failed =
+        bRegisterTextBox
+            ? standin::RegisterClasses({"ThunderRT6MDIForm", "MDIClient", "ThunderRT6FormDC",
+                                        "ThunderRT6PictureBoxDC", "ThunderRT6Frame",
+                                        "ThunderRT6CommandButton", "ThunderRT6Label", otherClass,
+                                        "ThunderRT6TextBox"},
+                                       wndProc)
+            : standin::RegisterClasses({"ThunderRT6MDIForm", "MDIClient", "ThunderRT6FormDC",
+                                        "ThunderRT6PictureBoxDC", "ThunderRT6Frame",
+                                        "ThunderRT6CommandButton", "ThunderRT6Label", otherClass},
+                                       wndProc);
+    if (!failed.empty())
+        return failed;
     auto child = [hInstance](HWND parent, const char* cls, const char* title, int x, int y, int w, int h,
                              DWORD style = 0)
     {

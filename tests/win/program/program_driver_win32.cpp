@@ -167,6 +167,28 @@ bool WaitFor(const std::function<bool()>& pred, DWORD ms)
     }
 }
 
+bool PumpUntil(const std::function<bool()>& done, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    for (;;)
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        if (done())
+            return true;
+        if (GetTickCount() - start >= ms)
+            return done();
+        // Short waits: the condition may also change in another process, which posts us nothing.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT | QS_SENDMESSAGE);
+    }
+}
+
+void PumpFor(DWORD ms)
+{
+    PumpUntil([] { return false; }, ms);
+}
+
 std::wstring DosPath(const std::wstring& path)
 {
     if (path.empty() || path[0] != L'/')
@@ -217,6 +239,20 @@ std::wstring FreshFolder(const std::wstring& dir)
     RemoveTree(dir);
     MakeDirs(dir);
     return dir;
+}
+
+std::wstring ExeDir()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring dir(path);
+    dir.erase(dir.find_last_of(L"\\/"));
+    return dir;
+}
+
+std::wstring FreshWorkDir(const std::wstring& name)
+{
+    return FreshFolder(Join(Join(ExeDir(), L"work"), name));
 }
 
 bool WriteBytes(const std::wstring& path, const std::string& bytes)
@@ -275,6 +311,36 @@ std::vector<KeyedLine> KeyedLog(const std::wstring& path)
     std::string text;
     ReadBytes(path, text);
     return ParseKeyedLog(text);
+}
+
+std::vector<KeyedLine> WaitKeyedLog(const std::wstring& path, std::size_t n, DWORD ms, DWORD quietMs,
+                                    WaitFunction wait)
+{
+    std::vector<KeyedLine> lines;
+    wait(
+        [&]
+        {
+            lines = KeyedLog(path);
+            return lines.size() >= n;
+        },
+        ms);
+    if (quietMs == 0)
+        return lines;
+    std::size_t nSeen = lines.size();
+    DWORD quietSince = GetTickCount();
+    wait(
+        [&]
+        {
+            lines = KeyedLog(path);
+            if (lines.size() != nSeen)
+            {
+                nSeen = lines.size();
+                quietSince = GetTickCount();
+            }
+            return GetTickCount() - quietSince >= quietMs;
+        },
+        ms);
+    return lines;
 }
 
 std::wstring Text(HWND hWnd)
@@ -606,16 +672,31 @@ DWORD WINAPI ReadOutput(LPVOID p)
 
 Program::~Program()
 {
+    Reset();
+}
+
+void Program::Reset()
+{
     Kill();
     CollectOutput();
     if (m_pi.hProcess)
         CloseHandle(m_pi.hProcess);
     if (m_pi.hThread)
         CloseHandle(m_pi.hThread);
+    m_pi = {};
+    m_main = nullptr;
+    m_error.clear();
+}
+
+bool Program::Wait(const std::function<bool()>& pred, DWORD ms) const
+{
+    return m_bPump ? PumpUntil(pred, ms) : WaitFor(pred, ms);
 }
 
 bool Program::Spawn(const std::wstring& exe, const std::wstring& cwd, const std::wstring& args)
 {
+    Reset();
+    m_cwd = cwd;
     m_output = std::make_shared<OutputState>();
     HANDLE hRead = nullptr, hWrite = nullptr;
     if (!CreatePipe(&hRead, &hWrite, nullptr, 0))
@@ -659,7 +740,7 @@ bool Program::Start(const std::wstring& exe, const std::wstring& cwd, const std:
 {
     if (!Spawn(exe, cwd, args))
         return false;
-    const bool bShown = WaitFor(
+    const bool bShown = Wait(
         [this]
         {
             if (!Running())
@@ -687,6 +768,16 @@ bool Program::Start(const std::wstring& exe, const std::wstring& cwd, const std:
     return true;
 }
 
+bool Program::StartWithIni(const std::wstring& exe, const std::wstring& cwd, const std::string& ini)
+{
+    if (!ini.empty() && !WriteBytes(Join(cwd, L"ZelkL32.ini"), ini))
+    {
+        m_error = "cannot write ZelkL32.ini into " + Utf8(cwd);
+        return false;
+    }
+    return Start(exe, cwd);
+}
+
 bool Program::Running() const
 {
     return m_pi.hProcess && WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT;
@@ -694,7 +785,11 @@ bool Program::Running() const
 
 bool Program::WaitExit(DWORD ms, DWORD* pCode)
 {
-    if (!m_pi.hProcess || WaitForSingleObject(m_pi.hProcess, ms) != WAIT_OBJECT_0)
+    if (!m_pi.hProcess)
+        return false;
+    const bool bEnded = m_bPump ? PumpUntil([this] { return !Running(); }, ms)
+                                : WaitForSingleObject(m_pi.hProcess, ms) == WAIT_OBJECT_0;
+    if (!bEnded)
         return false;
     if (pCode)
         GetExitCodeProcess(m_pi.hProcess, pCode);
@@ -763,7 +858,12 @@ HWND Program::CwControl(int id) const
 
 bool Program::WaitPane(int nPart, const std::wstring& text, DWORD ms) const
 {
-    return WaitFor([&] { return StatusPane(nPart) == text; }, ms);
+    return Wait([&] { return StatusPane(nPart) == text; }, ms);
+}
+
+std::vector<KeyedLine> Program::WaitKeyed(std::size_t n, DWORD ms, DWORD quietMs) const
+{
+    return WaitKeyedLog(KeyerLogPath(), n, ms, quietMs, m_bPump ? PumpUntil : WaitFor);
 }
 
 void Program::PostCommand(int id) const
@@ -807,7 +907,7 @@ std::vector<HWND> Program::Dialogs() const
 HWND Program::WaitDialog(const std::wstring& title, DWORD ms) const
 {
     HWND found = nullptr;
-    WaitFor(
+    Wait(
         [&]
         {
             for (HWND h : Dialogs())
@@ -827,7 +927,7 @@ HWND Program::WaitDialog(const std::wstring& title, DWORD ms) const
 HWND Program::WaitFileDialog(DWORD ms) const
 {
     HWND found = nullptr;
-    WaitFor(
+    Wait(
         [&]
         {
             for (HWND d : Dialogs())
@@ -846,7 +946,7 @@ HWND Program::WaitFileDialog(DWORD ms) const
 
 bool Program::WaitNoDialog(DWORD ms) const
 {
-    return WaitFor([this] { return Dialogs().empty(); }, ms);
+    return Wait([this] { return Dialogs().empty(); }, ms);
 }
 
 std::wstring Program::DialogMessage(HWND dialog)
@@ -889,7 +989,7 @@ bool Program::ChooseFile(HWND dialog, const std::wstring& path)
 
 bool Program::Front() const
 {
-    return WaitFor(
+    return Wait(
         [this]
         {
             SetForegroundWindow(m_main);

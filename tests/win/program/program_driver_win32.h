@@ -59,6 +59,13 @@ std::string Cp932(const std::wstring& text);
 
 // Polls pred every 20 ms until it holds or ms have passed; the last result.
 bool WaitFor(const std::function<bool()>& pred, DWORD ms = 10000);
+// Handles this thread's messages until done() or ms have passed; the last done(). For a thread with
+// windows of its own that other processes send to (a stand-in's reports, a form the program ticks).
+bool PumpUntil(const std::function<bool()>& done, DWORD ms = 15000);
+// Handles this thread's messages for ms.
+void PumpFor(DWORD ms);
+// WaitFor or PumpUntil.
+using WaitFunction = bool (*)(const std::function<bool()>&, DWORD);
 // A steady clock in milliseconds, finer than the tick count, for timing what the program does.
 double NowMs();
 
@@ -72,6 +79,10 @@ std::wstring DosPath(const std::wstring& path);
 std::wstring FreshDir(const std::wstring& area, const std::wstring& name);
 // The folder dir (a full path), created or emptied of anything an earlier run left there.
 std::wstring FreshFolder(const std::wstring& dir);
+// The folder of this test program's own file.
+std::wstring ExeDir();
+// A fresh, empty folder ExeDir()\work\<name>.
+std::wstring FreshWorkDir(const std::wstring& name);
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 bool ReadBytes(const std::wstring& path, std::string& bytes);
 bool Exists(const std::wstring& path);
@@ -83,6 +94,10 @@ std::string IniText(const std::wstring& path, const char* section, const char* k
 bool IniHas(const std::wstring& path, const char* section, const char* key);
 // What the emulated keyer wrote to its log ("morvik_emulated.log") at path; nothing when unreadable.
 std::vector<KeyedLine> KeyedLog(const std::wstring& path);
+// Waits until the log at path holds at least n characters, then, when quietMs is given, until nothing
+// more came for quietMs (each wait at most ms); what the log then holds.
+std::vector<KeyedLine> WaitKeyedLog(const std::wstring& path, std::size_t n, DWORD ms, DWORD quietMs,
+                                    WaitFunction wait = WaitFor);
 
 // --- Reading controls of another process ---
 // WM_GETTEXT, so that an edit control gives its contents; "<no answer>" from a window that gives none.
@@ -174,9 +189,14 @@ public:
     // its main window is shown and marked as the running instance. False (with Error()) otherwise.
     bool Start(const std::wstring& exe, const std::wstring& cwd, const std::wstring& args = L"",
                DWORD waitMs = 30000);
+    // Writes ini (when not empty) as ZelkL32.ini into cwd, then starts as Start does.
+    bool StartWithIni(const std::wstring& exe, const std::wstring& cwd, const std::string& ini);
     // Starts without waiting for a window (a second instance).
     bool Launch(const std::wstring& exe, const std::wstring& cwd, const std::wstring& args = L"");
     const std::string& Error() const { return m_error; }
+    // From now on every wait of this driver handles the calling thread's messages (PumpUntil), for a
+    // thread whose windows other processes send to.
+    void PumpWhileWaiting() { m_bPump = true; }
 
     HANDLE Process() const { return m_pi.hProcess; }
     DWORD Pid() const { return m_pi.dwProcessId; }
@@ -199,6 +219,7 @@ public:
     HWND LogView() const { return Child(kLogViewId); }
     HWND StatusBar() const { return Child(kStatusBarId); }
     HWND FnButton(int i) const; // 0..11
+    std::wstring FnCaption(int i) const { return Text(FnButton(i)); }
     HWND CwControl(int id) const;
 
     std::wstring LogText() const { return Text(LogView()); }
@@ -231,6 +252,13 @@ public:
     // Types path into the file dialog's name box and presses its OK button.
     static bool ChooseFile(HWND dialog, const std::wstring& path);
 
+    // The emulated keyer's log in the working folder, and what it keyed so far.
+    std::wstring KeyerLogPath() const { return Join(m_cwd, L"morvik_emulated.log"); }
+    std::vector<KeyedLine> Keyed() const { return KeyedLog(KeyerLogPath()); }
+    // Waits until at least n characters were keyed, then, when quietMs is given, until the keying has
+    // been quiet for quietMs; what was keyed.
+    std::vector<KeyedLine> WaitKeyed(std::size_t n, DWORD ms = 20000, DWORD quietMs = 0) const;
+
     // Brings the main window to the front with the keyboard focus in its log view.
     bool Front() const;
 
@@ -243,9 +271,14 @@ public:
 
 private:
     bool Spawn(const std::wstring& exe, const std::wstring& cwd, const std::wstring& args);
+    // Ends and forgets an earlier process, so that one driver can start the program again.
+    void Reset();
     void CollectOutput();
+    bool Wait(const std::function<bool()>& pred, DWORD ms) const;
 
     PROCESS_INFORMATION m_pi = {};
+    std::wstring m_cwd;
+    bool m_bPump = false;
     HWND m_main = nullptr;
     std::string m_error;
     HANDLE m_hOutRead = nullptr;

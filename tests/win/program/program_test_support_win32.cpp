@@ -87,25 +87,7 @@ std::vector<KeyedLine> ProgramTest::Keyed() const
 
 std::vector<KeyedLine> ProgramTest::WaitKeyed(std::size_t n, DWORD ms, DWORD quietMs) const
 {
-    std::vector<KeyedLine> lines;
-    WaitFor(
-        [&]
-        {
-            lines = Keyed();
-            return lines.size() >= n;
-        },
-        ms);
-    if (quietMs)
-    {
-        std::size_t nBefore;
-        do
-        {
-            nBefore = lines.size();
-            Sleep(quietMs);
-            lines = Keyed();
-        } while (lines.size() != nBefore);
-    }
-    return lines;
+    return WaitKeyedLog(InDir(L"morvik_emulated.log"), n, ms, quietMs);
 }
 
 void ProgramTest::Shot(const std::wstring& name) const

@@ -4,9 +4,10 @@
 // the emulated keyer keyed and what reached the stand-in. Nothing here calls the watcher itself: every
 // key goes through the hook in the stand-in's process, as it would in HAMLOG's.
 #include "tests/win/hook/hamlog_fixture_protocol.h"
-#include "tests/win/road/hamlog_driver_win32.h"
-#include "tests/win/road/road_driver_win32.h"
+#include "tests/win/road/hamlog_stand_in_win32.h"
+#include "tests/win/road/logger32_stand_in_win32.h"
 #include "tests/win/road/road_fixture_protocol.h"
+#include "tests/win/road/road_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@ using namespace road;
 namespace
 {
 
-constexpr unsigned kKnCode = 0xB4; // [KN]
-
 // The settings every case starts from; more goes into [Window] and the sections after it, keyer into
 // [Keyer]. The log never asks to be saved when the program closes.
 std::string Ini(int nWpm, const std::string& more = "", const std::string& keyer = "")
@@ -28,46 +27,11 @@ std::string Ini(int nWpm, const std::string& more = "", const std::string& keyer
            "[Window]\r\nCloseAnyway=1\r\n" + more;
 }
 
-std::string Seen(UINT kind, UINT key)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%X:%X;", kind, key);
-    return text;
-}
-
-int Count(const std::string& seen, UINT kind, UINT key)
-{
-    const std::string item = Seen(kind, key);
-    int n = 0;
-    for (std::size_t pos = seen.find(item); pos != std::string::npos; pos = seen.find(item, pos + 1))
-    {
-        if (pos == 0 || seen[pos - 1] == ';')
-            ++n;
-    }
-    return n;
-}
-
 std::vector<unsigned> WithKn(const std::string& text)
 {
     std::vector<unsigned> codes = CodesOf(text);
     codes.push_back(kKnCode);
     return codes;
-}
-
-std::vector<KeyedLine> From(const std::vector<KeyedLine>& lines, std::size_t first)
-{
-    return first < lines.size()
-               ? std::vector<KeyedLine>(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end())
-               : std::vector<KeyedLine>();
-}
-
-std::string Describe(const std::vector<KeyedLine>& lines)
-{
-    std::string text;
-    for (const KeyedLine& k : lines)
-        text += std::to_string(k.nStartMs) + "-" + std::to_string(k.nEndMs) + " '" + k.ch + "' " +
-                std::to_string(k.nWpm) + (k.bCut ? " cut" : "") + "\n";
-    return text;
 }
 
 class HamlogRoad : public ::testing::Test
@@ -86,6 +50,7 @@ public:
     }
 
 protected:
+    void SetUp() override { m_program.PumpWhileWaiting(); }
     void TearDown() override
     {
         if (m_bProgram)
@@ -104,37 +69,19 @@ protected:
             ASSERT_TRUE(m_program.Close());
         }
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_bProgram = m_program.Start(FreshWorkDir(Wide(name + suffix)), ini);
+        m_bProgram =
+            m_program.StartWithIni(Join(ExeDir(), L"ZelkL32.exe"), FreshWorkDir(Wide(name + suffix)), ini);
         ASSERT_TRUE(m_bProgram) << m_program.Error();
         ASSERT_TRUE(HamlogInFront());
         TypeFields("JA1XYZ", "599", "CW");
     }
 
     // The program comes up in front: wait until the form has the foreground and keeps it.
-    static bool HamlogInFront()
-    {
-        return PumpUntil(
-            []
-            {
-                if (!s_hamlog->Front(0))
-                    return false;
-                PumpFor(100);
-                return GetForegroundWindow() == s_hamlog->Form();
-            },
-            10000);
-    }
+    static bool HamlogInFront() { return s_hamlog->InFront(); }
 
     static void TypeFields(const std::string& call, const std::string& rst, const std::string& mode)
     {
-        const std::pair<int, const std::string*> fields[] = {
-            {kHamlogModeBox, &mode}, {kHamlogRstBox, &rst}, {kHamlogCallBox, &call}};
-        for (const auto& f : fields)
-        {
-            s_hamlog->SetText(f.first, "");
-            ASSERT_TRUE(s_hamlog->Focus(f.first));
-            ASSERT_NE("<no answer>", s_hamlog->Type(*f.second));
-            ASSERT_EQ(*f.second, s_hamlog->BoxText(f.first));
-        }
+        road::TypeFields(*s_hamlog, {{kHamlogModeBox, mode}, {kHamlogRstBox, rst}, {kHamlogCallBox, call}});
     }
 
     static HamlogStandIn* s_hamlog;
@@ -306,31 +253,13 @@ TEST_F(HamlogRoad, BankKeysAndTheFnBarSwitchTickAndUntickTheFormsCheckBox)
 // front, with that logger's fields, and only HAMLOG's records name its form.
 TEST_F(HamlogRoad, BesideLogger32EachKeyGoesToTheWatcherOfTheLoggerInFront)
 {
-    Fixture logger32;
+    Logger32StandIn logger32;
     ASSERT_TRUE(logger32.Start()) << logger32.Error();
     StartProgram(Ini(50, "[Bank-A]\r\nFn01=CQ\r\n[Bank-B]\r\nFn02=$C UR $R [KN]\r\n"));
 
-    auto logger32InFront = [&logger32]
-    {
-        return PumpUntil(
-            [&logger32]
-            {
-                if (!logger32.Front(0))
-                    return false;
-                PumpFor(100);
-                return GetForegroundWindow() == logger32.Main();
-            },
-            10000);
-    };
-    ASSERT_TRUE(logger32InFront());
-    const std::pair<int, std::string> fields[] = {
-        {kRoadModeBox, "CW"}, {kRoadRstBox, "579"}, {kRoadCallBox, "JA1ABC"}};
-    for (const auto& f : fields)
-    {
-        logger32.SetText(f.first, "");
-        ASSERT_TRUE(logger32.Focus(f.first));
-        ASSERT_NE("<no answer>", logger32.Type(f.second));
-    }
+    ASSERT_TRUE(logger32.InFront());
+    ASSERT_NO_FATAL_FAILURE(road::TypeFields(
+        logger32, {{kRoadModeBox, "CW"}, {kRoadRstBox, "579"}, {kRoadCallBox, "JA1ABC"}}, false));
 
     // F2 in Logger32: Logger32's call sign and report.
     EXPECT_EQ(Seen(WM_NULL, VK_F2) + Seen(WM_NULL, VK_F2), logger32.Press(VK_F2));
@@ -352,7 +281,7 @@ TEST_F(HamlogRoad, BesideLogger32EachKeyGoesToTheWatcherOfTheLoggerInFront)
     EXPECT_EQ(2, Count(s_hamlog->Press('F', kShift | kCtrl), WM_NULL, 'F'));
     EXPECT_EQ(static_cast<UINT>(BST_CHECKED), s_hamlog->Checked());
     EXPECT_EQ(L"CQ", m_program.FnCaption(0));
-    ASSERT_TRUE(logger32InFront());
+    ASSERT_TRUE(logger32.InFront());
     ASSERT_TRUE(logger32.Focus(kRoadCallBox));
     EXPECT_EQ(2, Count(logger32.Press('F', kShift | kCtrl), WM_NULL, 'F'));
     EXPECT_EQ(L"$C UR $R [KN]", m_program.FnCaption(1));

@@ -6,8 +6,9 @@
 // This program maps the very ZelkTap.dll that the program maps, so it shares the hook's block: the
 // HAMLOG watcher called here sends its record to the program's window, as it would from HAMLOG.
 #include "hook/hl_hook_win32.h"
-#include "tests/win/road/road_driver_win32.h"
+#include "tests/win/road/logger32_stand_in_win32.h"
 #include "tests/win/road/road_fixture_protocol.h"
+#include "tests/win/road/road_test_support.h"
 
 #include <commctrl.h>
 #include <prsht.h>
@@ -23,7 +24,6 @@ using namespace road;
 namespace
 {
 
-constexpr unsigned kKnCode = 0xB4; // [KN]
 const wchar_t kOptionsTitle[] = L"MORVIK 連携 for Logger32のオプション";
 const wchar_t kSpyHlKeyLabel[] = L"Logger32側でのキー操作時にCW連携動作をする(&S)";
 constexpr int kSpyHlKeyBox = 1058;
@@ -36,33 +36,6 @@ std::string Ini(int nWpm, const std::string& more = "")
            more;
 }
 
-std::string Seen(UINT kind, UINT key)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%X:%X;", kind, key);
-    return text;
-}
-
-// How often kind:key stands in what the stand-in's windows got.
-int Count(const std::string& seen, UINT kind, UINT key)
-{
-    const std::string item = Seen(kind, key);
-    int n = 0;
-    for (std::size_t pos = seen.find(item); pos != std::string::npos; pos = seen.find(item, pos + 1))
-    {
-        if (pos == 0 || seen[pos - 1] == ';')
-            ++n;
-    }
-    return n;
-}
-
-std::vector<KeyedLine> From(const std::vector<KeyedLine>& lines, std::size_t first)
-{
-    return first < lines.size()
-               ? std::vector<KeyedLine>(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end())
-               : std::vector<KeyedLine>();
-}
-
 std::vector<unsigned> FirstCodes(const std::vector<KeyedLine>& lines, std::size_t n)
 {
     std::vector<unsigned> codes = Codes(lines);
@@ -71,21 +44,12 @@ std::vector<unsigned> FirstCodes(const std::vector<KeyedLine>& lines, std::size_
     return codes;
 }
 
-std::string Describe(const std::vector<KeyedLine>& lines)
-{
-    std::string text;
-    for (const KeyedLine& k : lines)
-        text += std::to_string(k.nStartMs) + "-" + std::to_string(k.nEndMs) + " '" + k.ch + "' " +
-                std::to_string(k.nWpm) + (k.bCut ? " cut" : "") + "\n";
-    return text;
-}
-
 class Road : public ::testing::Test
 {
 public:
     static void SetUpTestSuite()
     {
-        s_fixture = new Fixture;
+        s_fixture = new Logger32StandIn;
         s_bFixture = s_fixture->Start();
     }
 
@@ -96,51 +60,40 @@ public:
     }
 
 protected:
-    void TearDown() override { EXPECT_TRUE(m_program.Close()) << "the program did not end on WM_CLOSE"; }
+    void SetUp() override { m_program.PumpWhileWaiting(); }
+    void TearDown() override
+    {
+        if (m_program.Process())
+        {
+            EXPECT_TRUE(m_program.Close()) << "the program did not end on WM_CLOSE";
+        }
+    }
 
     // Starts the program in a working folder of this case's name, then puts the stand-in in front.
     void StartProgram(const std::string& ini)
     {
         ASSERT_TRUE(s_bFixture) << s_fixture->Error();
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        ASSERT_TRUE(m_program.Start(FreshWorkDir(Wide(name)), ini)) << m_program.Error();
+        ASSERT_TRUE(m_program.StartWithIni(Join(ExeDir(), L"ZelkL32.exe"), FreshWorkDir(Wide(name)), ini))
+            << m_program.Error();
         ASSERT_TRUE(LoggerInFront());
     }
 
     // The program comes up in front: wait until the stand-in has the foreground and keeps it.
-    static bool LoggerInFront()
-    {
-        return PumpUntil(
-            []
-            {
-                if (!s_fixture->Front(0))
-                    return false;
-                PumpFor(100);
-                return GetForegroundWindow() == s_fixture->Main();
-            },
-            10000);
-    }
+    static bool LoggerInFront() { return s_fixture->InFront(); }
 
     // Types the mode, the report and the call sign into their boxes, leaving the focus in the call box.
     void TypeFields(const std::string& call, const std::string& rst, const std::string& mode)
     {
-        const std::pair<int, const std::string*> fields[] = {
-            {kRoadModeBox, &mode}, {kRoadRstBox, &rst}, {kRoadCallBox, &call}};
-        for (const auto& f : fields)
-        {
-            s_fixture->SetText(f.first, "");
-            ASSERT_TRUE(s_fixture->Focus(f.first));
-            ASSERT_NE("<no answer>", s_fixture->Type(*f.second));
-            ASSERT_EQ(*f.second, s_fixture->BoxText(f.first));
-        }
+        road::TypeFields(*s_fixture, {{kRoadModeBox, mode}, {kRoadRstBox, rst}, {kRoadCallBox, call}});
     }
 
-    static Fixture* s_fixture;
+    static Logger32StandIn* s_fixture;
     static bool s_bFixture;
     Program m_program;
 };
 
-Fixture* Road::s_fixture = nullptr;
+Logger32StandIn* Road::s_fixture = nullptr;
 bool Road::s_bFixture = false;
 
 TEST_F(Road, F2InTheLoggerKeysTheMemoryWithItsCallAndReportPacedByTheKeyer)
@@ -276,9 +229,8 @@ TEST_F(Road, WithKeyFollowingOffF2StaysWithTheLoggerAndNothingIsKeyed)
 
     // Options, page "その他": key following off, OK.
     m_program.PostCommand(kCmdOptions);
-    HWND sheet = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (sheet = m_program.FindDialog(kOptionsTitle)) != nullptr; }))
-        << "no options sheet";
+    const HWND sheet = m_program.WaitDialog(kOptionsTitle, 15000);
+    ASSERT_NE(nullptr, sheet) << "no options sheet";
     PostMessageW(sheet, PSM_SETCURSEL, kOptionsPageOther, 0);
     HWND page = nullptr;
     ASSERT_TRUE(PumpUntil(

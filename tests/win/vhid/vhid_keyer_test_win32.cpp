@@ -2,9 +2,10 @@
 // among Wine's own devices, its reports byte-exact at the device, text keyed in real time with
 // KeyerNotify pacing, the paddle echoed, the device pulled out while the reader waits, and
 // morvikClose with a read pending.
+#include "bench/keyer/ideal_morse.h"
 #include "keyer/morse_table.h"
 #include "tests/win/keyer/keyer_window_win32.h"
-#include "virtual_keyer_win32.h"
+#include "tests/win/vhid/real_morvik_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -50,37 +51,13 @@ int HidInterfaceCount()
     return n;
 }
 
-// Ideal duration in dot units with the default weights: dot 1, dash 3, one unit between
-// elements, three between characters, seven between words.
-int IdealUnits(const std::string& text)
-{
-    int nUnits = 0;
-    for (char c : text)
-    {
-        const unsigned char code = MorseCodeOf(static_cast<unsigned char>(c));
-        const int nElements = MorseElementCount(code);
-        if (nElements == 0)
-        {
-            nUnits += 4;
-            continue;
-        }
-        for (int i = 0; i < nElements; ++i)
-            nUnits += ((code >> (7 - i)) & 1 ? 3 : 1) + 1;
-        nUnits += 2;
-    }
-    return nUnits;
-}
-
 class VirtualKeyerMorvik : public testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(RunVhidInstaller("reset 1"));
         s_pKeyer = new VirtualKeyer(0);
-        ASSERT_TRUE(s_pKeyer->Start());
-        ASSERT_TRUE(g_lib.Load()) << GetLastError();
-        ASSERT_EQ(g_lib.nBound, 18);
+        ASSERT_EQ("", LoadRealMorvik(*s_pKeyer, g_lib));
     }
     static void TearDownTestSuite()
     {

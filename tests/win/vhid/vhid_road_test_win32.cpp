@@ -2,8 +2,9 @@
 // a report typed into its boxes, F2 pressed through the system's input, the hook, the program, the
 // real library, the virtual keyer device, and the keyer core behind it, which keys in real time
 // and writes what it keyed where the road's readers read it.
-#include "tests/win/road/road_driver_win32.h"
+#include "tests/win/road/logger32_stand_in_win32.h"
 #include "tests/win/road/road_fixture_protocol.h"
+#include "tests/win/road/road_test_support.h"
 #include "virtual_keyer_win32.h"
 
 #include <gtest/gtest.h>
@@ -24,47 +25,25 @@ public:
     void TearDown() override { EXPECT_TRUE(RunVhidInstaller("reset 0")); }
 };
 const testing::Environment* const kCleanUp = testing::AddGlobalTestEnvironment(new RemoveVirtualKeyersAtEnd);
-constexpr unsigned kKnCode = 0xB4; // [KN]
 
-std::string Describe(const std::vector<KeyedLine>& lines)
-{
-    std::string text;
-    for (const KeyedLine& k : lines)
-        text += std::to_string(k.nStartMs) + "-" + std::to_string(k.nEndMs) + " '" + k.ch + "' " +
-                std::to_string(k.nWpm) + (k.bCut ? " cut" : "") + "\n";
-    return text;
-}
-
-bool LoggerInFront(const Fixture& fixture)
-{
-    return PumpUntil(
-        [&]
-        {
-            if (!fixture.Front(0))
-                return false;
-            PumpFor(100);
-            return GetForegroundWindow() == fixture.Main();
-        },
-        10000);
-}
 // Types the mode, the report and the call sign into their boxes, leaving the focus in the call box.
-void TypeFields(const Fixture& fixture)
+void TypeFields(const Logger32StandIn& logger)
 {
-    const std::pair<int, std::string> fields[] = {
-        {kRoadModeBox, "CW"}, {kRoadRstBox, "579"}, {kRoadCallBox, "JA1ABC"}};
-    for (const auto& f : fields)
-    {
-        fixture.SetText(f.first, "");
-        ASSERT_TRUE(fixture.Focus(f.first));
-        ASSERT_NE("<no answer>", fixture.Type(f.second));
-    }
+    road::TypeFields(logger, {{kRoadModeBox, "CW"}, {kRoadRstBox, "579"}, {kRoadCallBox, "JA1ABC"}}, false);
+}
+
+// ZelkL32.exe of this folder, its real morvik.dll beside it, started in work.
+bool StartProgram(Program& program, const std::wstring& work, const std::string& ini)
+{
+    program.PumpWhileWaiting();
+    return program.StartWithIni(Join(ExeDir(), L"ZelkL32.exe"), work, ini);
 }
 } // namespace
 
 TEST(RoadOnTheRealLibrary, F2InTheLoggerKeysTheMemoryThroughTheDevicePacedByTheKeyer)
 {
     ASSERT_TRUE(RunVhidInstaller("reset 1"));
-    Fixture fixture;
+    Logger32StandIn fixture;
     ASSERT_TRUE(fixture.Start()) << fixture.Error();
     const std::wstring work = FreshWorkDir(L"real_f2");
     VirtualKeyer keyer(0);
@@ -72,15 +51,16 @@ TEST(RoadOnTheRealLibrary, F2InTheLoggerKeysTheMemoryThroughTheDevicePacedByTheK
     ASSERT_TRUE(keyer.Start());
 
     Program program;
-    ASSERT_TRUE(program.Start(
-        work, "[Keyer]\r\nWPM=50\r\n[Window]\r\nCloseAnyway=1\r\n[Bank-B]\r\nFn02=$C UR $R [KN]\r\n"))
+    ASSERT_TRUE(
+        StartProgram(program, work,
+                     "[Keyer]\r\nWPM=50\r\n[Window]\r\nCloseAnyway=1\r\n[Bank-B]\r\nFn02=$C UR $R [KN]\r\n"))
         << program.Error();
     // The program opened the device at start-up and set it up: speed 50 WPM is speed byte 12.
     bool bSpeed = false;
     for (const DeviceReport& r : keyer.Reports())
         bSpeed = bSpeed || (r[1] == 0x24 && r[2] == 12);
     EXPECT_TRUE(bSpeed);
-    ASSERT_TRUE(LoggerInFront(fixture));
+    ASSERT_TRUE(fixture.InFront());
     TypeFields(fixture);
 
     fixture.Press(VK_F2);
@@ -102,14 +82,14 @@ TEST(RoadOnTheRealLibrary, F2InTheLoggerKeysTheMemoryThroughTheDevicePacedByTheK
 TEST(RoadOnTheRealLibrary, KeyerPluggedInWhileTheProgramRunsIsFoundAndKeys)
 {
     ASSERT_TRUE(RunVhidInstaller("reset 0"));
-    Fixture fixture;
+    Logger32StandIn fixture;
     ASSERT_TRUE(fixture.Start()) << fixture.Error();
     const std::wstring work = FreshWorkDir(L"real_arrival");
     VirtualKeyer keyer(0);
     keyer.LogKeyedTo(work + L"\\morvik_emulated.log");
     Program program;
-    ASSERT_TRUE(
-        program.Start(work, "[Keyer]\r\nWPM=40\r\n[Window]\r\nCloseAnyway=1\r\n[Bank-B]\r\nFn02=TEST\r\n"))
+    ASSERT_TRUE(StartProgram(program, work,
+                             "[Keyer]\r\nWPM=40\r\n[Window]\r\nCloseAnyway=1\r\n[Bank-B]\r\nFn02=TEST\r\n"))
         << program.Error();
     PumpFor(300);
     ASSERT_TRUE(keyer.Announce());
@@ -125,7 +105,7 @@ TEST(RoadOnTheRealLibrary, KeyerPluggedInWhileTheProgramRunsIsFoundAndKeys)
             return false;
         },
         10000));
-    ASSERT_TRUE(LoggerInFront(fixture));
+    ASSERT_TRUE(fixture.InFront());
     TypeFields(fixture);
     fixture.Press(VK_F2);
     const std::vector<KeyedLine> keyed = program.WaitKeyed(4, 20000, 800);

@@ -1,6 +1,7 @@
-#include "tests/win/road/hamlog_driver_win32.h"
+#include "tests/win/road/stand_in_driver_win32.h"
 
-#include "tests/win/hook/hamlog_fixture_protocol.h"
+#include "tests/win/hook/stand_in_fixture_protocol.h"
+#include "tests/win/program/program_driver_win32.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,9 +25,9 @@ LRESULT CALLBACK DriverProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     {
         const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         std::string text(static_cast<const char*>(cds->lpData), cds->cbData);
-        if (cds->dwData == kHamlogReady)
+        if (cds->dwData == kStandInReady)
             g_ready = text;
-        else if (cds->dwData == kHamlogSeen)
+        else if (cds->dwData == kStandInSeen)
         {
             g_seen = text;
             g_bSeenArrived = true;
@@ -36,6 +37,7 @@ LRESULT CALLBACK DriverProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hWnd, msg, wParam, lParam);
 }
 
+// The window every stand-in of this process reports to.
 HWND DriverWindow()
 {
     if (g_driver)
@@ -43,27 +45,27 @@ HWND DriverWindow()
     WNDCLASSW wc = {};
     wc.lpfnWndProc = DriverProc;
     wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"ZelkHamlogDriver";
+    wc.lpszClassName = L"ZelkStandInDriver";
     RegisterClassW(&wc);
-    g_driver = CreateWindowExW(0, wc.lpszClassName, L"HAMLOG driver", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+    g_driver = CreateWindowExW(0, wc.lpszClassName, L"stand-in driver", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
                                nullptr, wc.hInstance, nullptr);
     return g_driver;
 }
 
 } // namespace
 
-HamlogStandIn::~HamlogStandIn()
+StandIn::~StandIn()
 {
     Stop();
 }
 
-bool HamlogStandIn::Start()
+bool StandIn::Launch(const wchar_t* exe, const std::function<HWND(DWORD pid)>& find)
 {
     const HWND driver = DriverWindow();
-    const std::wstring dir = LayoutDir();
+    const std::wstring dir = drive::ExeDir();
     wchar_t command[MAX_PATH + 64];
-    std::swprintf(command, sizeof command / sizeof command[0], L"\"%ls\\hamlog_fixture.exe\" %llx",
-                  dir.c_str(), static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(driver)));
+    std::swprintf(command, sizeof command / sizeof command[0], L"\"%ls\\%ls\" %llx", dir.c_str(), exe,
+                  static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(driver)));
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     g_ready.clear();
@@ -71,37 +73,30 @@ bool HamlogStandIn::Start()
                                 &m_process) != 0;
     if (!m_bStarted)
     {
-        m_error = "hamlog_fixture.exe did not start";
+        m_error = drive::Utf8(exe) + " did not start";
         return false;
     }
-    PumpUntil([] { return !g_ready.empty(); });
+    drive::PumpUntil([] { return !g_ready.empty(); });
     if (g_ready != "ok")
     {
         m_error = "the stand-in reports: " + (g_ready.empty() ? std::string("nothing") : g_ready);
         return false;
     }
-    for (HWND h = FindWindowExA(nullptr, nullptr, kHamlogFormClass, kHamlogFormTitle); h;
-         h = FindWindowExA(nullptr, h, kHamlogFormClass, kHamlogFormTitle))
-    {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(h, &pid);
-        if (pid == m_process.dwProcessId)
-            m_form = h;
-    }
-    if (!m_form)
-        m_error = "no HAMLOG form";
-    return m_form != nullptr;
+    m_window = find(m_process.dwProcessId);
+    if (!m_window)
+        m_error = "no window of the logger in " + drive::Utf8(exe);
+    return m_window != nullptr;
 }
 
-void HamlogStandIn::Stop()
+void StandIn::Stop()
 {
-    if (m_form)
+    if (m_window)
     {
-        Command(kHamlogQuit, nullptr, 0);
+        Command(kStandInQuit);
         if (m_bStarted)
             WaitForSingleObject(m_process.hProcess, 10000);
     }
-    m_form = nullptr;
+    m_window = nullptr;
     if (!m_bStarted)
         return;
     if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
@@ -115,71 +110,62 @@ void HamlogStandIn::Stop()
     m_bStarted = false;
 }
 
-LRESULT HamlogStandIn::Command(ULONG_PTR kind, const void* data, DWORD size) const
+LRESULT StandIn::Command(ULONG_PTR kind, const void* data, DWORD size) const
 {
     COPYDATASTRUCT cds = {kind, size, const_cast<void*>(data)};
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(m_form, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_ABORTIFHUNG,
+    SendMessageTimeoutA(m_window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_ABORTIFHUNG,
                         kSendTimeoutMs, &result);
     return static_cast<LRESULT>(result);
 }
 
-void HamlogStandIn::SetText(int box, const std::string& text) const
+void StandIn::SetText(int box, const std::string& text) const
 {
-    HamlogFixtureText t = {};
+    StandInText t = {};
     t.box = box;
     std::strncpy(t.text, text.c_str(), sizeof t.text - 1);
-    Command(kHamlogSetText, &t, sizeof t);
+    Command(kStandInSetText, &t, sizeof t);
 }
 
-std::string HamlogStandIn::BoxText(int box) const
+bool StandIn::Focus(int box) const
 {
-    HWND h = FindWindowExA(m_form, nullptr, "TButton", "&Save");
-    for (int i = 0; h && i <= box; ++i)
-        h = GetWindow(h, GW_HWNDNEXT);
-    return h ? Utf8(drive::Text(h)) : "<no box>";
+    return Command(kStandInFocus, &box, sizeof box) == 1;
 }
 
-bool HamlogStandIn::Focus(int box) const
+bool StandIn::Front(int which) const
 {
-    return Command(kHamlogFocus, &box, sizeof box) == 1;
+    return Command(kStandInFront, &which, sizeof which) == 1;
 }
 
-int HamlogStandIn::Focused() const
+bool StandIn::InFront() const
 {
-    return static_cast<int>(Command(kHamlogFocused, nullptr, 0)) - 1;
+    return drive::PumpUntil(
+        [this]
+        {
+            if (!Front(0))
+                return false;
+            drive::PumpFor(100);
+            return GetForegroundWindow() == m_window;
+        },
+        10000);
 }
 
-bool HamlogStandIn::Front(int which) const
+std::string StandIn::Keys(std::vector<INPUT> inputs) const
 {
-    return Command(kHamlogFront, &which, sizeof which) == 1;
-}
-
-UINT HamlogStandIn::Checked() const
-{
-    return static_cast<UINT>(SendMessageW(GetWindow(m_form, GW_CHILD), BM_GETCHECK, 0, 0));
-}
-
-UINT HamlogStandIn::Tick() const
-{
-    return static_cast<UINT>(Command(kHamlogTick, nullptr, 0));
-}
-
-std::string HamlogStandIn::Keys(std::vector<INPUT> inputs) const
-{
-    inputs.push_back(drive::KeyInput(kHamlogSentinelKey, false));
-    inputs.push_back(drive::KeyInput(kHamlogSentinelKey, true));
+    inputs.push_back(drive::KeyInput(kStandInSentinelKey, false));
+    inputs.push_back(drive::KeyInput(kStandInSentinelKey, true));
     g_bSeenArrived = false;
     g_seen.clear();
+    m_lastInputMs = drive::NowMs();
     const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     if (sent != inputs.size())
         return "<input refused>";
-    if (!PumpUntil([] { return g_bSeenArrived; }, 10000))
+    if (!drive::PumpUntil([] { return g_bSeenArrived; }, 10000))
         return "<no answer>";
     return g_seen;
 }
 
-std::string HamlogStandIn::Press(WORD vk, int modifiers) const
+std::string StandIn::Press(WORD vk, int modifiers) const
 {
     const WORD mods[] = {VK_SHIFT, VK_CONTROL, VK_MENU};
     std::vector<INPUT> inputs;
@@ -198,7 +184,7 @@ std::string HamlogStandIn::Press(WORD vk, int modifiers) const
     return Keys(inputs);
 }
 
-std::string HamlogStandIn::Type(const std::string& text) const
+std::string StandIn::Type(const std::string& text) const
 {
     std::vector<INPUT> inputs;
     for (char c : text)
