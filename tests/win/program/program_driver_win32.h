@@ -17,6 +17,9 @@
 namespace drive
 {
 
+// How long a message sent to the program may take before the driver gives up on it.
+constexpr DWORD kSendTimeoutMs = 5000;
+
 // Control ids of the main window and its bars.
 constexpr int kToolBarId = 0xE800;
 constexpr int kStatusBarId = 0xE801;
