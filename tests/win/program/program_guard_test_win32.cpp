@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <iterator>
-#include <random>
 
 using namespace drive;
 
@@ -106,17 +105,7 @@ TEST_F(Guard, AStormOfItsOwnNeverOpensTwoDialogsNorLeavesOneHidden)
     const HWND main = m_program.Main();
     {
         DialogDismisser dismisser(m_program);
-        std::mt19937 rng(5150);
-        std::uniform_int_distribution<std::size_t> pick(0, std::size(kStormCommands) - 1);
-        constexpr int kCommands = 4000;
-        for (int i = 0; i < kCommands && m_program.Running(); ++i)
-        {
-            const int id = kStormCommands[pick(rng)];
-            while (!PostMessageW(main, WM_COMMAND, MAKEWPARAM(id, 0), 0) && m_program.Running())
-                Sleep(5);
-            if (i % 200 == 0)
-                Sleep(20);
-        }
+        PostCommandStorm(m_program, 5150, 4000);
         // Worked off: every posted command taken from the queue, and the program back in its own loop
         // with no dialog at all, shown or hidden, and the frame usable.
         EXPECT_TRUE(WaitIdleWithoutDialogs(m_program, 600000))

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdio>
 #include <iterator>
-#include <random>
 #include <thread>
 
 using namespace drive;
@@ -280,18 +279,7 @@ TEST_F(Session, AStormOfPostedCommandsNeverOpensASecondDialog)
     const HWND main = m_program.Main();
     {
         DialogDismisser dismisser(m_program);
-        std::mt19937 rng(20261217);
-        std::uniform_int_distribution<std::size_t> pick(0, std::size(kStormCommands) - 1);
-        constexpr int kCommands = 10000;
-        for (int i = 0; i < kCommands && m_program.Running(); ++i)
-        {
-            const int id = kStormCommands[pick(rng)];
-            // A full queue takes the command once the program has caught up.
-            while (!PostMessageW(main, WM_COMMAND, MAKEWPARAM(id, 0), 0) && m_program.Running())
-                Sleep(5);
-            if (i % 200 == 0)
-                Sleep(20);
-        }
+        PostCommandStorm(m_program, 20261217, 10000);
         // Done when the queue has been worked off and the program is back in its own loop with no dialog.
         EXPECT_TRUE(WaitIdleWithoutDialogs(m_program, 600000))
             << DescribeDialogs(m_program) << ", enabled " << IsWindowEnabled(main);

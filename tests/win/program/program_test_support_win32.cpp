@@ -1,5 +1,8 @@
 #include "tests/win/program/program_test_support_win32.h"
 
+#include <iterator>
+#include <random>
+
 using namespace drive;
 
 const wchar_t* const kDefaultBankA[12] = {L"CQ DE $M $M $M PSE K",
@@ -244,6 +247,20 @@ const int kStormCommands[37] = {57600, 57601, 57603, 57604, 57607, 57616, 57617,
                                 57643, 57635, 57634, 57637, 59392, 59393, 32771, 32780, 32773, 32774,
                                 32775, 32778, 32776, 1059,  1061,  1000,  1001,  1002,  1003,  1004,
                                 1005,  1006,  1007,  1008,  1009,  1010,  1011};
+
+void PostCommandStorm(const Program& program, unsigned seed, int count)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(kStormCommands) - 1);
+    for (int i = 0; i < count && program.Running(); ++i)
+    {
+        const int id = kStormCommands[pick(rng)];
+        while (!PostMessageW(program.Main(), WM_COMMAND, MAKEWPARAM(id, 0), 0) && program.Running())
+            Sleep(5);
+        if (i % 200 == 0)
+            Sleep(20);
+    }
+}
 
 DialogDismisser::DialogDismisser(const Program& program) : m_program(program), m_thread([this] { Loop(); }) {}
 

@@ -106,6 +106,10 @@ int DismissId(HWND dialog);
 // Every command of the menus, tool bar and bars, except those that end the program, start Notepad or
 // press the keyboard's Kana key.
 extern const int kStormCommands[37];
+// Posts count commands picked from kStormCommands by a generator seeded with seed, as fast as the
+// program's queue takes them (a full queue takes the next once the program has caught up), with a
+// short pause every 200; it stops early when the program ends.
+void PostCommandStorm(const drive::Program& program, unsigned seed, int count);
 
 // Gets rid of every shown dialog of the program once it has been open for a moment (meanwhile whatever
 // storms the program goes on against it), on a thread of its own, and counts what was open at once: all
