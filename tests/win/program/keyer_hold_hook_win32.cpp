@@ -33,8 +33,25 @@ UINT ControlMessage()
     return u;
 }
 
-LONG Control(WPARAM what, LPARAM arg)
+// The check mark of command nId after the frame's menu that holds it has been told it opens.
+LONG MenuChecked(HWND hMain, UINT nId)
 {
+    const HMENU bar = GetMenu(hMain);
+    for (int i = 0; i < GetMenuItemCount(bar); ++i)
+    {
+        const HMENU sub = GetSubMenu(bar, i);
+        if (!sub || GetMenuState(sub, nId, MF_BYCOMMAND) == static_cast<UINT>(-1))
+            continue;
+        SendMessageW(hMain, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), i);
+        return (GetMenuState(sub, nId, MF_BYCOMMAND) & MF_CHECKED) ? 1 : 0;
+    }
+    return -1;
+}
+
+LONG Control(HWND hMain, WPARAM what, LPARAM arg)
+{
+    if (what == kControlMenuChecked)
+        return MenuChecked(hMain, static_cast<UINT>(arg));
     HMODULE keyer = GetModuleHandleA("morvik.dll");
     if (what == kControlHold)
     {
@@ -85,7 +102,7 @@ extern "C"
             const CWPSTRUCT* p = reinterpret_cast<const CWPSTRUCT*>(lParam);
             if (p->message == ControlMessage())
             {
-                g_shared.nLastControl = Control(p->wParam, p->lParam);
+                g_shared.nLastControl = Control(p->hwnd, p->wParam, p->lParam);
             }
             else if (p->message == KeyerNotifyMessage() && g_shared.nLongestMs > 0)
             {

@@ -1,6 +1,7 @@
 // A test's hook library, mapped into ZelkL32.exe by a thread hook on its window thread: it holds that
 // thread inside KeyerNotify for a while, as a busy machine or the scheduler does, and works the
-// emulated keyer of that process (paddle, pull-out) when the test sends it a control message.
+// emulated keyer of that process (paddle, pull-out) when the test sends it a control message, and reads
+// what only that process can read (another process cannot read its menus under Wine).
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,8 @@ enum KeyerControl : WPARAM
     kControlUnplug = 3,        // the keyer is pulled out
     kControlHold = 4,          // lParam: MAKELPARAM(shortest ms, longest ms) to hold KeyerNotify; 0 stops
     kControlReportsTaken = 5,  // the result is the count of status reports the library's reader has taken
+    kControlMenuChecked = 6,   // lParam: a command id; the result is its check mark (1 or 0) as the
+                               // menu holding it shows it when it opens, -1 when no menu holds it
 };
 
 extern "C"

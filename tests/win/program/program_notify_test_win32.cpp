@@ -62,11 +62,14 @@ public:
     }
     LONG Held() const { return m_held(); }
     // The status reports the program's keyer library has taken so far; -1 when that cannot be told.
-    LONG ReportsTaken() const
+    LONG ReportsTaken() const { return Read(kControlReportsTaken, 0); }
+    // The check mark of a command as its menu shows it on opening: 1 or 0; -1 when that cannot be told.
+    LONG MenuChecked(int nId) const { return Read(kControlMenuChecked, nId); }
+    // The result of a control that reads something on the program's window thread; -1 on failure.
+    LONG Read(WPARAM what, LPARAM arg) const
     {
         DWORD_PTR result = 0;
-        if (!SendMessageTimeoutW(m_hMain, m_uControl, kControlReportsTaken, 0, SMTO_ABORTIFHUNG, 10000,
-                                 &result))
+        if (!SendMessageTimeoutW(m_hMain, m_uControl, what, arg, SMTO_ABORTIFHUNG, 10000, &result))
             return -1;
         return m_last();
     }
@@ -140,3 +143,44 @@ TEST_F(Notify, PaddleCqIsEchoedOnceWhileTheWindowIsHeldInsideKeyerNotify)
 }
 
 } // namespace
+
+// The menus' check marks show the frame as it is when a menu opens: each command that changes the
+// frame turns its mark with it. (Read inside the program: Wine lets no other process read its menus.)
+TEST_F(Notify, TheMenusCheckMarksFollowTheCommands)
+{
+    ASSERT_TRUE(StartEmulated(m_program));
+    ASSERT_TRUE(Settled(m_program, L"MORVIK Ver.2.3"));
+    const HWND main = m_program.Main();
+    HoldHook hook(main);
+    ASSERT_TRUE(hook.Set());
+    const struct
+    {
+        int id;
+        std::function<bool()> shown;
+    } toggles[] = {
+        {kCmdViewToolBar, [&] { return IsWindowVisible(m_program.ToolBar()) != FALSE; }},
+        {59393, [&] { return IsWindowVisible(m_program.StatusBar()) != FALSE; }}, // the status bar
+        {kCmdViewFnBar, [&] { return IsWindowVisible(m_program.FnBar()) != FALSE; }},
+        {kCmdViewCwBar, [&] { return IsWindowVisible(m_program.CwBar()) != FALSE; }},
+        {kCmdTopmost, [&] { return (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }},
+    };
+    for (const auto& t : toggles)
+    {
+        SCOPED_TRACE(t.id);
+        const bool bBefore = t.shown();
+        EXPECT_EQ(bBefore ? 1 : 0, hook.MenuChecked(t.id));
+        m_program.PostCommand(t.id);
+        ASSERT_TRUE(WorkedOff(m_program));
+        EXPECT_NE(bBefore, t.shown());
+        EXPECT_EQ(bBefore ? 0 : 1, hook.MenuChecked(t.id));
+    }
+    m_program.PostCommand(kCmdFn8);
+    ASSERT_TRUE(WorkedOff(m_program));
+    EXPECT_EQ(1, hook.MenuChecked(kCmdFn8));
+    EXPECT_EQ(0, hook.MenuChecked(kCmdFn12));
+    m_program.PostCommand(kCmdFn12);
+    ASSERT_TRUE(WorkedOff(m_program));
+    EXPECT_EQ(0, hook.MenuChecked(kCmdFn8));
+    EXPECT_EQ(1, hook.MenuChecked(kCmdFn12));
+    ASSERT_TRUE(CloseQuietly(m_program));
+}
